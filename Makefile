@@ -1,0 +1,40 @@
+# Entry points for people and CI. Every target that builds first makes sure the machine is set up.
+JOBS ?= $(shell nproc)
+CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=address,undefined
+
+.PHONY: setup native win32 asan test test-native test-win32 test-asan demo clean
+
+setup:
+	@scripts/setup
+
+native: setup
+	@$(CMAKE_NATIVE) >/dev/null
+	@cmake --build build/native -j $(JOBS)
+
+win32: setup
+	@$(CMAKE_WIN32) >/dev/null
+	@cmake --build build/win32 -j $(JOBS)
+
+asan: setup
+	@$(CMAKE_ASAN) >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+
+test-native: native
+	ctest --test-dir build/native --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+test-win32: win32
+	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
+
+test: test-native test-win32 test-asan
+
+# The main job on the bundled sample library.
+demo: native
+	@build/native/kelvara list samples/demo.kqlib
+
+clean:
+	rm -rf build out

@@ -1,0 +1,138 @@
+#pragma once
+// LibraryReader: the one working object. It owns the open library file, the record's byte
+// budget, the window a packed record is unpacked into, and the drawing state and scale of the
+// graphic being rendered. Each subsystem adds its operations in its own source file:
+//   library/reader.cpp, library/file_reads.cpp  the file, the typed reads, the budget, the window
+//   library/directory.cpp                        the header and the directory
+//   library/unpack.cpp                           packed records
+//   render/*.cpp                                 scale, points, paths, pens, brushes, shapes
+//
+// A reader is a local object of the call that made it: Reset, Open, work, Close on every path.
+
+#include <cstdint>
+
+#include "common/errors.h"
+#include "platform/win32.h"
+
+enum SeekOrigin : int32_t { FromStart = 0, FromCurrent = 1 };
+
+// Bits of the style byte that every shape operation carries.
+enum : uint8_t {
+    StyleBrush = 0x01,     // fill with the current brush
+    StylePen = 0x02,       // outline with the current pen
+    StyleEncoding = 0x0C,  // point encoding: 0 byte deltas, 4 absolute, 8 nibble deltas, C invalid
+};
+
+// One axis of one cubic segment in power basis; exists while the segment is stepped.
+struct CubicCoefficients {
+    int32_t a, b, c, d;
+    void InitCubic(int32_t n, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
+    int32_t EvalCubic(int32_t n, int32_t t) const;
+};
+
+int32_t NibbleDelta(uint32_t n);
+char *CopyName(char *dst, const void *src, int32_t n);
+
+struct LibraryReader {
+    // ---- fields, in their declared order ----
+    HANDLE file;
+    char libraryName[33];
+    GraphicKind kind;
+    int32_t budget;  // bytes of the record still allowed; negative = no limit (-1 stored)
+    int32_t penWidth;
+    COLORREF penColor;
+    COLORREF brushColor;
+    HDC dc;
+    HPEN pen;
+    HBRUSH brush;
+    POINT *points;
+    int32_t pointCapacity;
+    int32_t pointCount;
+    uint8_t *pathCommands;
+    uint8_t *window;
+    int32_t windowLength;  // while unpacking the size allocated, afterwards the bytes produced
+    int32_t windowPos;     // while unpacking the next byte to write, then the next byte to read
+    int32_t readingWindow;
+    int32_t lengthBits;
+    uint16_t width;
+    uint16_t height;
+    int32_t scaledExtent;
+    int32_t scaledWidth;
+    int32_t scaledHeight;
+    int32_t scaleDivisor;
+
+    // ---- lifecycle, file and window (library/reader.cpp) ----
+    void Reset();
+    void Open(const char *path);
+    void Close();
+    void ReadBytes(void *dst, int32_t n);
+    uint8_t ReadU8();
+    int8_t ReadS8();
+    uint16_t ReadU16();
+    int16_t ReadS16();
+    int32_t ReadS32();
+    void Seek(int32_t distance, SeekOrigin origin);
+    void AllocateWindow(int32_t size);
+    void FreeWindow();
+    void BeginWindowReads();
+
+    // ---- header and directory (library/directory.cpp) ----
+    int32_t ReadHeader();
+    void FillGraphicList(HWND listBox);
+    void ReadEntryName(int32_t index, char *dst);
+
+    // ---- packed records (library/unpack.cpp) ----
+    int32_t SumChunkSizes(uint16_t tableBytes);
+    void Unpack(int32_t packedBytes, int32_t unpackedSize);
+    uint8_t ReadPackedByte(int32_t &counter);
+    void PutWindowByte(uint8_t value);
+
+    // ---- the renderer (render/renderer.cpp) ----
+    void DrawGraphic(HDC surface, int32_t recordOffset, int32_t index, ProgressCallback progress);
+    int32_t PenWidthFor(uint8_t w) const;
+
+    // ---- coordinates, points and paths (render/scale.cpp, render/points.cpp, render/path.cpp) ----
+    void ComputeScale();
+    int32_t ScaleCoord(int32_t v) const;
+    int32_t ClampX(int32_t v) const;
+    int32_t ClampY(int32_t v) const;
+    int32_t ScaledX(int32_t v) const;
+    int32_t ScaledY(int32_t v) const;
+    void AppendScaledPoint(int32_t x, int32_t y);
+    void ReadPoint(int32_t &x, int32_t &y, uint8_t style);
+    void ReadBytePoint(int32_t &x, int32_t &y);
+    void ReadAbsolutePoint(int32_t &x, int32_t &y);
+    void ReadNibblePoint(int32_t &x, int32_t &y);
+    int32_t CountPathPoints(int32_t pointsPerCurve, int32_t length) const;
+    bool DrawPath(int32_t &x, int32_t &y);
+    void DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style);
+    void EmitPointList(uint8_t style);
+
+    // ---- pens, brushes and shape output (render/drawing.cpp, render/shapes.cpp) ----
+    void BeginDrawing(HDC surface);
+    void EndDrawing();
+    void SelectStyle(uint8_t flags);
+    void SetPen(int32_t w, COLORREF color);
+    void ReleasePen();
+    void SetBrush(COLORREF color);
+    void ReleaseBrush();
+    void AllocatePoints(int32_t n);
+    void FreePoints();
+    void AppendPoint(int32_t x, int32_t y);
+    void AllocatePathCommands(int32_t n);
+    void FreePathCommands();
+    bool IsClosed() const;
+    void EmitPolygon();
+    void EmitPolyline();
+    void EmitRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+    // ---- our read-ahead buffer over the file (library/file_reads.cpp) ----
+    // Not part of the reader's format state: it only makes many small reads cost few system
+    // reads. Every budget rule and error is decided before the buffer is consulted.
+    uint8_t *readAhead;
+    int32_t readAheadLength;  // valid bytes in readAhead
+    int32_t readAheadPos;     // next byte to hand out
+};
+
+// Surface set-up shared by the import and the preview (render/surface.cpp).
+void PrepareSurface(HDC dc);

@@ -1,0 +1,41 @@
+#include "library/reader.h"
+#include "render/wrapping.h"
+
+// Source units become logical units by 240 / divisor, where the divisor counts the started
+// 72-unit spans of the larger side: that side never exceeds 17280 logical units.
+void LibraryReader::ComputeScale()
+{
+    const int32_t extent = width > height ? width : height;
+    scaleDivisor = (extent + 71) / 72;
+    scaledExtent = extent * 240 / scaleDivisor;
+    scaledWidth = width * 240 / scaleDivisor;
+    scaledHeight = height * 240 / scaleDivisor;
+}
+
+int32_t LibraryReader::ScaleCoord(int32_t v) const
+{
+    return TruncDiv(WrapMul(v, 240), scaleDivisor);
+}
+
+// The clamps run as written even for an empty box: a size of 0 gives -1 for any v >= 0.
+int32_t LibraryReader::ClampX(int32_t v) const
+{
+    if (v < 0)
+        return 0;
+    if (v < scaledWidth)
+        return v;
+    return scaledWidth - 1;
+}
+
+int32_t LibraryReader::ClampY(int32_t v) const
+{
+    if (v < 0)
+        return 0;
+    if (v < scaledHeight)
+        return v;
+    return scaledHeight - 1;
+}
+
+int32_t LibraryReader::ScaledX(int32_t v) const { return ClampX(ScaleCoord(v)); }
+
+int32_t LibraryReader::ScaledY(int32_t v) const { return ClampY(ScaleCoord(v)); }

@@ -1,7 +1,7 @@
 # Entry points for people and CI. Every target that builds first makes sure the machine is set up.
 JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
-CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=address,undefined
 
 .PHONY: setup native win32 asan test test-native test-win32 test-asan demo clean
@@ -27,7 +27,7 @@ test-native: native
 test-asan: asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-test-win32: win32
+test-win32: win32 native
 	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
 
 test: test-native test-win32 test-asan

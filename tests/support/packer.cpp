@@ -150,6 +150,32 @@ Bytes Pack(const Bytes &input, int lengthBits)
     return out;
 }
 
+Token Match(int lengthBits, int length, int offset)
+{
+    uint32_t code = (static_cast<uint32_t>(length - 3) << (16 - lengthBits)) | static_cast<uint32_t>(offset);
+    return Token{false, static_cast<uint16_t>(code)};
+}
+
+Bytes EncodeTokens(const std::vector<Token> &tokens)
+{
+    Bytes out;
+    size_t flagAt = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i % 8 == 0) {
+            flagAt = out.size();
+            out.push_back(0);
+        }
+        if (tokens[i].literal) {
+            out[flagAt] |= static_cast<uint8_t>(1u << (i % 8));
+            out.push_back(static_cast<uint8_t>(tokens[i].value));
+        } else {
+            out.push_back(static_cast<uint8_t>(tokens[i].value >> 8));
+            out.push_back(static_cast<uint8_t>(tokens[i].value));
+        }
+    }
+    return out;
+}
+
 std::vector<ChunkEntry> SplitChunks(int32_t packedSize, int chunks)
 {
     if (chunks < 1)

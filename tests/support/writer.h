@@ -104,6 +104,15 @@ Bytes PackedRecord(const Bytes &ops, uint16_t width = 72, uint16_t height = 72, 
 // LibraryReader::Unpack turns back into `input`. Real match search, including sources in the
 // zero-filled positions before the first byte.
 Bytes Pack(const Bytes &input, int lengthBits);
+// Hand-made packed streams: tokens in order, a flag byte before every eight of them.
+struct Token {
+    bool literal;
+    uint16_t value;  // the literal byte, or the 16-bit match code
+};
+inline Token Literal(uint8_t byte) { return Token{true, byte}; }
+// A match of `length` (3 .. 2^b + 2) and `offset` (below 2^(16 - b)) for lengthBits b.
+Token Match(int lengthBits, int length, int offset);
+Bytes EncodeTokens(const std::vector<Token> &tokens);
 // A chunk table of `chunks` entries (at least one) whose packedBytes add up to `packedSize`.
 std::vector<ChunkEntry> SplitChunks(int32_t packedSize, int chunks);
 Bytes EncodeChunkTable(const std::vector<ChunkEntry> &table);

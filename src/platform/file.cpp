@@ -1,0 +1,119 @@
+// Kernel file calls on POSIX: read-only files, positions as the 32-bit calls see them.
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_stats.h"
+#include "platform/handle_table.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct OpenFile {
+    int fd;
+};
+
+HandleTable<OpenFile> files;
+std::atomic<uint64_t> readCalls{0};
+
+int FdOf(HANDLE h)
+{
+    return files.With(h.bits, [](OpenFile *f) { return f ? f->fd : -1; });
+}
+
+}  // namespace
+
+uint64_t PlatformReadCalls() { return readCalls.load(); }
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD flags, HANDLE)
+{
+    // Only what the filter asks for: open an existing file for reading.
+    if (!fileName || access != GENERIC_READ || disposition != OPEN_EXISTING)
+        return INVALID_HANDLE_VALUE;
+    int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a directory is no file to read
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (flags & FILE_FLAG_SEQUENTIAL_SCAN)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    uint32_t bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd}));
+    if (bits == 0 || bits == INVALID_HANDLE_VALUE.bits) {
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HANDLE(bits);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED)
+{
+    if (read)
+        *read = 0;
+    int fd = FdOf(file);
+    if (fd < 0 || (!buffer && toRead))
+        return FALSE;
+    // Like the kernel call on a file: read until the count or the end of the file.
+    DWORD done = 0;
+    while (done < toRead) {
+        ++readCalls;
+        ssize_t got = ::read(fd, static_cast<char *>(buffer) + done, toRead - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            if (read)
+                *read = done;
+            return FALSE;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<DWORD>(got);
+    }
+    if (read)
+        *read = done;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
+{
+    int fd = FdOf(file);
+    if (fd < 0)
+        return INVALID_SET_FILE_POINTER;
+    int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                                       static_cast<uint32_t>(distance))
+                                : distance;
+    int64_t from = 0;
+    if (method == FILE_CURRENT || method == FILE_END) {
+        off_t at = ::lseek(fd, 0, method == FILE_CURRENT ? SEEK_CUR : SEEK_END);
+        if (at < 0)
+            return INVALID_SET_FILE_POINTER;
+        from = at;
+    } else if (method != FILE_BEGIN) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    // A position before the start fails; without a high part so does one past 32 bits.
+    if ((move < 0 && from < -move) || (move > 0 && from > INT64_MAX - move))
+        return INVALID_SET_FILE_POINTER;
+    int64_t target = from + move;
+    if (!distanceHigh && target > 0xFFFFFFFFll)
+        return INVALID_SET_FILE_POINTER;
+    if (::lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0)
+        return INVALID_SET_FILE_POINTER;
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
+    return static_cast<DWORD>(target);
+}
+
+BOOL CloseHandle(HANDLE object)
+{
+    std::unique_ptr<OpenFile> f = files.Remove(object.bits);
+    if (!f)
+        return FALSE;
+    ::close(f->fd);
+    return TRUE;
+}

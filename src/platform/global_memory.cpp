@@ -1,0 +1,64 @@
+// Movable global memory: blocks behind handles, zero-filled, with lock counts. The block never
+// actually moves; locking only hands out its address and counts.
+#include <cstdlib>
+
+#include "platform/handle_table.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct GlobalBlock {
+    void *data = nullptr;
+    SIZE_T size = 0;
+    unsigned locks = 0;
+    ~GlobalBlock() { std::free(data); }
+};
+
+HandleTable<GlobalBlock> blocks;
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
+{
+    auto block = std::make_unique<GlobalBlock>();
+    // Every block starts zeroed, asked for or not; a block of 0 bytes has no memory to lock.
+    if (bytes > 0) {
+        block->data = std::calloc(bytes, 1);
+        if (!block->data)
+            return nullptr;
+    }
+    block->size = bytes;
+    return HGLOBAL(blocks.Add(std::move(block)));
+}
+
+LPVOID GlobalLock(HGLOBAL mem)
+{
+    return blocks.With(mem.bits, [](GlobalBlock *b) -> void * {
+        if (!b || !b->data)
+            return nullptr;
+        ++b->locks;
+        return b->data;
+    });
+}
+
+// Nonzero while the block stays locked; 0 when this call unlocked it or it was not locked.
+BOOL GlobalUnlock(HGLOBAL mem)
+{
+    return blocks.With(mem.bits, [](GlobalBlock *b) -> BOOL {
+        if (!b || b->locks == 0)
+            return FALSE;
+        --b->locks;
+        return b->locks > 0;
+    });
+}
+
+// Null on success, the handle itself when it names no block.
+HGLOBAL GlobalFree(HGLOBAL mem)
+{
+    return blocks.Remove(mem.bits) ? nullptr : mem;
+}
+
+SIZE_T GlobalSize(HGLOBAL mem)
+{
+    return blocks.With(mem.bits, [](GlobalBlock *b) -> SIZE_T { return b ? b->size : 0; });
+}

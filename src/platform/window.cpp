@@ -1,0 +1,28 @@
+#include "platform/window.h"
+
+WindowTable &Windows()
+{
+    static WindowTable table;
+    return table;
+}
+
+HWND PlatformCreateWindow(std::unique_ptr<PlatformWindow> window)
+{
+    return HWND(Windows().Add(std::move(window)));
+}
+
+// A message to a window that does not exist, or that its class does not know, returns 0.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Windows().With(window.bits, [&](PlatformWindow *w) -> LRESULT {
+        if (!w)
+            return 0;
+        switch (w->windowClass) {
+        case WindowClass::ListBox:
+            return ListBoxMessage(w->listBox, message, wParam, lParam);
+        }
+        return 0;
+    });
+}
+
+BOOL DestroyWindow(HWND window) { return Windows().Remove(window.bits) ? TRUE : FALSE; }

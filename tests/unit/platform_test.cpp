@@ -1,0 +1,136 @@
+// Our Linux stand-in for the kernel and list-box calls the filter makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_stats.h"
+#include "platform/listbox.h"
+#include "platform/win32.h"
+#include "writer.h"
+
+namespace {
+
+TEST(PlatformFile, OpenReadSeekClose)
+{
+    kw::TempFile f(kw::Bytes{10, 11, 12, 13, 14});
+    EXPECT_EQ(CreateFileA("/nonexistent/x", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    HANDLE h = CreateFileA(f.Path(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(h);
+
+    uint8_t buf[8] = {};
+    DWORD got = 99;
+    uint64_t before = PlatformReadCalls();
+    EXPECT_TRUE(ReadFile(h, buf, 2, &got, nullptr));
+    EXPECT_EQ(got, 2u);
+    EXPECT_EQ(buf[1], 11);
+    EXPECT_EQ(PlatformReadCalls() - before, 1u);
+    EXPECT_TRUE(ReadFile(h, buf, 8, &got, nullptr));  // the end of the file: success, short count
+    EXPECT_EQ(got, 3u);
+
+    EXPECT_EQ(SetFilePointer(h, 1, nullptr, FILE_BEGIN), 1u);
+    EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_CURRENT), 3u);
+    EXPECT_EQ(SetFilePointer(h, -4, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 3u) << "a failed seek does not move";
+    EXPECT_EQ(SetFilePointer(h, 100, nullptr, FILE_BEGIN), 100u);
+    EXPECT_TRUE(ReadFile(h, buf, 1, &got, nullptr));
+    EXPECT_EQ(got, 0u);
+
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_FALSE(ReadFile(h, buf, 1, &got, nullptr)) << "a closed handle is never reused";
+}
+
+TEST(PlatformGlobalMemory, MovableZeroedAndCounted)
+{
+    HGLOBAL g = GlobalAlloc(GHND, 100);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(GlobalSize(g), 100u);
+    auto *p = static_cast<uint8_t *>(GlobalLock(g));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::count(p, p + 100, 0), 100);
+    EXPECT_EQ(GlobalLock(g), p);
+    EXPECT_TRUE(GlobalUnlock(g)) << "still locked once";
+    EXPECT_FALSE(GlobalUnlock(g));
+    EXPECT_FALSE(GlobalUnlock(g)) << "not locked";
+    EXPECT_EQ(HandleFromBits<HGLOBAL>(HandleBits(g)), g);
+    EXPECT_EQ(GlobalFree(g), nullptr);
+    EXPECT_EQ(GlobalFree(g), g);
+    EXPECT_EQ(GlobalLock(g), nullptr);
+    EXPECT_EQ(GlobalSize(g), 0u);
+}
+
+TEST(PlatformStrings, LstrcpynCutsAndTerminates)
+{
+    struct Case {
+        const char *src;
+        int max;
+        const char *want;
+    } cases[] = {{"abcdef", 4, "abc"}, {"ab", 10, "ab"}, {"abc", 1, ""}, {"", 5, ""}};
+    for (const Case &c : cases) {
+        char dst[16];
+        std::memset(dst, 'x', sizeof dst);
+        EXPECT_EQ(lstrcpynA(dst, c.src, c.max), dst);
+        EXPECT_STREQ(dst, c.want) << c.src << " " << c.max;
+    }
+    char untouched[2] = {'x', 'y'};
+    lstrcpynA(untouched, "abc", 0);
+    EXPECT_EQ(untouched[0], 'x');
+}
+
+TEST(PlatformListBox, Messages)
+{
+    HWND box = PlatformCreateListBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("zeta")), 0);
+    EXPECT_EQ(SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha")), 1) << "no sorting";
+    EXPECT_EQ(SendMessageA(box, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(box, LB_GETITEMDATA, 1, 0), 0);
+    EXPECT_EQ(SendMessageA(box, LB_SETITEMDATA, 1, -284), TRUE);
+    EXPECT_EQ(SendMessageA(box, LB_GETITEMDATA, 1, 0), -284);
+    char text[16];
+    EXPECT_EQ(SendMessageA(box, LB_GETTEXTLEN, 1, 0), 5);
+    EXPECT_EQ(SendMessageA(box, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 5);
+    EXPECT_STREQ(text, "alpha");
+    EXPECT_EQ(SendMessageA(box, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(box, LB_SETCURSEL, 1, 0), 1);
+    EXPECT_EQ(SendMessageA(box, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(box, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(box, LB_GETCURSEL, 0, 0), LB_ERR);
+    for (UINT missing : {LB_SETITEMDATA, LB_GETITEMDATA, LB_GETTEXT, LB_GETTEXTLEN, LB_SETCURSEL})
+        EXPECT_EQ(SendMessageA(box, missing, 2, reinterpret_cast<LPARAM>(text)), LB_ERR) << missing;
+    SendMessageA(box, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessageA(box, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(DestroyWindow(box));
+    EXPECT_EQ(SendMessageA(box, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(DestroyWindow(box));
+}
+
+// The tables are shared by readers running on several threads.
+TEST(PlatformTables, ThreadSafe)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 500; ++i) {
+                HWND box = PlatformCreateListBox();
+                SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+                ASSERT_EQ(SendMessageA(box, LB_GETCOUNT, 0, 0), 1);
+                DestroyWindow(box);
+                HGLOBAL g = GlobalAlloc(GHND, 8);
+                ASSERT_NE(GlobalLock(g), nullptr);
+                GlobalUnlock(g);
+                GlobalFree(g);
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <commctrl.h>  // PBM_SETPOS
 
 inline uint32_t HandleBits(const void *h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 template <class H>
@@ -134,6 +135,9 @@ constexpr LRESULT LB_ERR = -1;
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL DestroyWindow(HWND window);
+
+// Dialogs, controls, menus, strings and the message queue.
+#include "platform/win32_user.h"
 
 // ---- GDI ----
 constexpr int MM_ANISOTROPIC = 8;

@@ -20,9 +20,19 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         switch (w->windowClass) {
         case WindowClass::ListBox:
             return ListBoxMessage(w->listBox, message, wParam, lParam);
+        case WindowClass::Dialog:
+        case WindowClass::Static:
+        case WindowClass::Button:
+        case WindowClass::ProgressBar:
+        case WindowClass::Desktop:
+            return DialogManagerMessage(window, *w, message, wParam, lParam);
         }
         return 0;
     });
 }
 
-BOOL DestroyWindow(HWND window) { return Windows().Remove(window.bits) ? TRUE : FALSE; }
+BOOL DestroyWindow(HWND window)
+{
+    DialogManagerDestroying(window);
+    return Windows().Remove(window.bits) ? TRUE : FALSE;
+}

@@ -6,15 +6,20 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/dialog_window.h"
 #include "platform/handle_table.h"
 #include "platform/listbox.h"
 #include "platform/win32.h"
 
-enum class WindowClass { ListBox };
+// Dialog to Desktop: the dialog manager's classes (dialog_window.h).
+enum class WindowClass { ListBox, Dialog, Static, Button, ProgressBar, Desktop };
 
 struct PlatformWindow {
     WindowClass windowClass;
     ListBoxState listBox;  // WindowClass::ListBox
+    WindowFrame frame;     // every window
+    DialogState dialog;    // WindowClass::Dialog
+    ProgressBarState bar;  // WindowClass::ProgressBar
 };
 
 // Recursive, so that a window procedure may send messages while it handles one.

@@ -150,6 +150,18 @@ constexpr int NULL_PEN = 8;
 constexpr int PS_SOLID = 0;
 constexpr int PS_NULL = 5;
 constexpr int ERROR = 0;
+constexpr int MM_TEXT = 1;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int WHITE_PEN = 6;
+constexpr int BS_SOLID = 0;
+constexpr int BS_NULL = 1;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr DWORD PATCOPY = 0x00F00021u;
 
 HDC CreateMetaFileA(LPCSTR fileName);
 HMETAFILE CloseMetaFile(HDC dc);
@@ -171,5 +183,6 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL Polygon(HDC dc, const POINT *points, int count);
 BOOL Polyline(HDC dc, const POINT *points, int count);
 int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 #endif

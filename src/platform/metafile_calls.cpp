@@ -1,0 +1,114 @@
+// The surface's lifetime and its mapping and clipping calls. A metafile surface records each
+// call and reports success (GDI writes no previous values there); a window surface records the
+// same and answers like a screen surface.
+#include <new>
+
+#include "platform/failure_injection.h"
+#include "platform/metafile_recorder.h"
+#include "platform/metafiles.h"
+
+// We only record in memory: a file name is refused.
+HDC CreateMetaFileA(LPCSTR fileName)
+{
+    if (PlatformCallFails(CallCreateMetaFile) || fileName != nullptr)
+        return nullptr;
+    return RecorderCreate(false);
+}
+
+// Ends the surface whatever happens, as GDI does even when it cannot finish the metafile.
+HMETAFILE CloseMetaFile(HDC dc)
+{
+    std::shared_ptr<MetafileRecorder> found = RecorderFind(dc);
+    if (!found || found->windowSurface)
+        return nullptr;
+    std::shared_ptr<MetafileRecorder> recorder = RecorderRemove(dc);
+    if (!recorder)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(recorder->mutex);
+    recorder->open = false;
+    RecorderForgetObjects(*recorder);
+    if (PlatformCallFails(CallCloseMetaFile) || !RecordWords(*recorder, MetaEof, {}))
+        return nullptr;
+    try {
+        return MetafileAdd(RecorderBits(*recorder));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+int SetMapMode(HDC dc, int mode)
+{
+    return WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
+        if (!RecordWords(recorder, MetaSetMapMode, {Low16(mode)}))
+            return 0;
+        return recorder.windowSurface ? SurfaceSetMapMode(recorder.view, mode) : 1;
+    });
+}
+
+// Only the two fill modes exist; another value is refused before anything is recorded.
+int SetPolyFillMode(HDC dc, int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
+        if (!RecordWords(recorder, MetaSetPolyFillMode, {Low16(mode)}))
+            return 0;
+        return recorder.windowSurface ? SurfaceSetPolyFillMode(recorder.view, mode) : 1;
+    });
+}
+
+namespace {
+
+BOOL RecordExtent(HDC dc, MetaFunction function, int x, int y, LPSIZE previous, SIZE SurfaceView::*extent)
+{
+    return WithRecorder(dc, BOOL(FALSE), [&](MetafileRecorder &recorder) -> BOOL {
+        if (!RecordWords(recorder, function, {Low16(y), Low16(x)}))
+            return FALSE;
+        if (!recorder.windowSurface)
+            return TRUE;
+        return SurfaceSetExtent(recorder.view, recorder.view.*extent, x, y, previous);
+    });
+}
+
+BOOL RecordOrigin(HDC dc, MetaFunction function, int x, int y, LPPOINT previous, POINT SurfaceView::*origin)
+{
+    return WithRecorder(dc, BOOL(FALSE), [&](MetafileRecorder &recorder) -> BOOL {
+        if (!RecordWords(recorder, function, {Low16(y), Low16(x)}))
+            return FALSE;
+        if (!recorder.windowSurface)
+            return TRUE;
+        return SurfaceSetOrigin(recorder.view.*origin, x, y, previous);
+    });
+}
+
+}  // namespace
+
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous)
+{
+    return RecordExtent(dc, MetaSetWindowExt, x, y, previous, &SurfaceView::windowExt);
+}
+
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous)
+{
+    return RecordExtent(dc, MetaSetViewportExt, x, y, previous, &SurfaceView::viewportExt);
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    return RecordOrigin(dc, MetaSetWindowOrg, x, y, previous, &SurfaceView::windowOrg);
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    return RecordOrigin(dc, MetaSetViewportOrg, x, y, previous, &SurfaceView::viewportOrg);
+}
+
+// Recorded as given, not normalised.
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+{
+    return WithRecorder(dc, int(ERROR), [&](MetafileRecorder &recorder) {
+        if (!RecordWords(recorder, MetaIntersectClipRect, {Low16(bottom), Low16(right), Low16(top), Low16(left)}))
+            return int(ERROR);
+        return recorder.windowSurface ? SurfaceIntersectClipRect(left, top, right, bottom) : 1;
+    });
+}

@@ -1,0 +1,162 @@
+#include "platform/metafile_recorder.h"
+
+#include <new>
+
+#include "platform/gdi_objects.h"
+#include "platform/handle_table.h"
+
+namespace {
+
+struct RecorderSlot {
+    std::shared_ptr<MetafileRecorder> recorder;
+};
+
+HandleTable<RecorderSlot> &Recorders()
+{
+    static HandleTable<RecorderSlot> table;
+    return table;
+}
+
+void PutWord(std::vector<uint8_t> &bits, size_t at, uint16_t word)
+{
+    bits[at] = static_cast<uint8_t>(word & 0xFFu);
+    bits[at + 1] = static_cast<uint8_t>(word >> 8);
+}
+
+void AppendWord(std::vector<uint8_t> &bits, uint16_t word)
+{
+    bits.push_back(static_cast<uint8_t>(word & 0xFFu));
+    bits.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+// Reserves the whole record first, so that a failed allocation leaves no half record behind.
+bool BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
+{
+    try {
+        recorder.bits.reserve(recorder.bits.size() + 2 * size_t(words));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    AppendWord(recorder.bits, static_cast<uint16_t>(words & 0xFFFFu));
+    AppendWord(recorder.bits, static_cast<uint16_t>(words >> 16));
+    AppendWord(recorder.bits, function);
+    if (words > recorder.maxRecord)
+        recorder.maxRecord = words;
+    return true;
+}
+
+}  // namespace
+
+HDC RecorderCreate(bool windowSurface)
+{
+    try {
+        auto recorder = std::make_shared<MetafileRecorder>();
+        recorder->windowSurface = windowSurface;
+        recorder->bits.assign(MetaHeaderBytes, 0);
+        recorder->pen = GetStockObject(BLACK_PEN);
+        recorder->brush = GetStockObject(WHITE_BRUSH);
+        uint32_t bits = Recorders().Add(std::make_unique<RecorderSlot>(RecorderSlot{recorder}));
+        recorder->self = HDC(bits);
+        return recorder->self;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
+{
+    return Recorders().With(dc.bits, [](RecorderSlot *slot) {
+        return slot != nullptr ? slot->recorder : nullptr;
+    });
+}
+
+std::shared_ptr<MetafileRecorder> RecorderRemove(HDC dc)
+{
+    std::unique_ptr<RecorderSlot> slot = Recorders().Remove(dc.bits);
+    return slot ? slot->recorder : nullptr;
+}
+
+bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
+{
+    if (!BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size())))
+        return false;
+    for (uint16_t word : params)
+        AppendWord(recorder.bits, word);
+    return true;
+}
+
+bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT *points, uint16_t count)
+{
+    if (!BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count)))
+        return false;
+    AppendWord(recorder.bits, count);
+    for (uint16_t i = 0; i < count; ++i) {
+        AppendWord(recorder.bits, Low16(points[i].x));
+        AppendWord(recorder.bits, Low16(points[i].y));
+    }
+    return true;
+}
+
+int RecorderSlotOf(const MetafileRecorder &recorder, HGDIOBJ object)
+{
+    for (size_t slot = 0; slot < recorder.slots.size(); ++slot)
+        if (recorder.slots[slot] == object.bits)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+// The table only grows when no slot is free, so its size is also the most slots ever in use.
+int RecorderTakeSlot(MetafileRecorder &recorder, HGDIOBJ object)
+{
+    for (size_t slot = 0; slot < recorder.slots.size(); ++slot) {
+        if (recorder.slots[slot] == 0) {
+            recorder.slots[slot] = object.bits;
+            return static_cast<int>(slot);
+        }
+    }
+    if (recorder.slots.size() >= 0xFFFFu)
+        return -1;
+    try {
+        recorder.slots.push_back(object.bits);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    recorder.noObjects = static_cast<uint16_t>(recorder.slots.size());
+    return static_cast<int>(recorder.slots.size() - 1);
+}
+
+// A selected object keeps its slot for good and nothing is recorded, as GDI does.
+void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
+{
+    WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
+        int slot = RecorderSlotOf(recorder, object);
+        if (slot < 0 || recorder.pen == object || recorder.brush == object)
+            return 0;
+        RecordWords(recorder, MetaDeleteObject, {static_cast<uint16_t>(slot)});
+        recorder.slots[size_t(slot)] = 0;
+        return 0;
+    });
+}
+
+void RecorderForgetObjects(MetafileRecorder &recorder)
+{
+    for (uint32_t object : recorder.slots)
+        if (object != 0)
+            GdiForgetUser(HGDIOBJ(object), recorder.self);
+}
+
+std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
+{
+    std::vector<uint8_t> bits = recorder.bits;
+    uint32_t size = static_cast<uint32_t>(bits.size() / 2);
+    PutWord(bits, 0, MetaTypeMemory);
+    PutWord(bits, 2, MetaHeaderWords);
+    PutWord(bits, 4, MetaVersion);
+    PutWord(bits, 6, static_cast<uint16_t>(size & 0xFFFFu));
+    PutWord(bits, 8, static_cast<uint16_t>(size >> 16));
+    PutWord(bits, 10, recorder.noObjects);
+    PutWord(bits, 12, static_cast<uint16_t>(recorder.maxRecord & 0xFFFFu));
+    PutWord(bits, 14, static_cast<uint16_t>(recorder.maxRecord >> 16));
+    PutWord(bits, 16, 0);
+    return bits;
+}

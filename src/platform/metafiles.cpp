@@ -1,0 +1,41 @@
+#include "platform/metafiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/handle_table.h"
+
+namespace {
+
+HandleTable<std::vector<uint8_t>> &Metafiles()
+{
+    static HandleTable<std::vector<uint8_t>> table;
+    return table;
+}
+
+}  // namespace
+
+HMETAFILE MetafileAdd(std::vector<uint8_t> bits)
+{
+    return HMETAFILE(Metafiles().Add(std::make_unique<std::vector<uint8_t>>(std::move(bits))));
+}
+
+BOOL DeleteMetaFile(HMETAFILE metafile)
+{
+    return Metafiles().Remove(metafile.bits) ? TRUE : FALSE;
+}
+
+// Without a buffer: the size in bytes. With one: the bytes copied, at most `size`.
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data)
+{
+    return Metafiles().With(metafile.bits, [&](const std::vector<uint8_t> *bits) -> UINT {
+        if (bits == nullptr)
+            return 0;
+        UINT total = static_cast<UINT>(bits->size());
+        if (data == nullptr)
+            return total;
+        UINT copied = std::min(size, total);
+        std::memcpy(data, bits->data(), copied);
+        return copied;
+    });
+}

@@ -56,8 +56,11 @@ bool WaitForNoWindow(const char *caption, DWORD ms)
 
 std::string WindowText(HWND window)
 {
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
+    // The text the window manager keeps: no message to a thread that may be busy.
+    wchar_t wide[512] = L"";
+    const int n = InternalGetWindowText(window, wide, 512);
+    char text[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, n, text, sizeof text - 1, nullptr, nullptr);
     return text;
 }
 
@@ -95,7 +98,19 @@ Driver::~Driver()
 
 bool Driver::Join(DWORD ms)
 {
-    return thread_ && WaitForSingleObject(thread_, ms) == WAIT_OBJECT_0;
+    // The driver may be sending to a window of this thread: keep taking sent messages.
+    const DWORD start = GetTickCount();
+    while (thread_) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent > ms)
+            return false;
+        const DWORD r = MsgWaitForMultipleObjects(1, &thread_, FALSE, ms - spent, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0)
+            return true;
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return false;
 }
 
 DWORD WINAPI Driver::Run(void *self)

@@ -1,0 +1,34 @@
+#pragma once
+// Holds an import still at its first progress report, so that a second thread can look at the
+// progress dialog and act on it at a known moment.
+//
+// The filter empties the thread's queue at each report and dispatches what it finds, for every
+// window of the thread. Arm() posts a message to a window of ours; when the filter dispatches it,
+// we stay in our handler, taking only sent and paint messages, until Release() or the deadline.
+// Input posted meanwhile (a click, a key) stays queued for the filter's own loop.
+
+#include <windows.h>
+
+namespace host {
+
+class ImportPause {
+public:
+    ImportPause();  // on the thread that will run the import
+    ~ImportPause();
+    ImportPause(const ImportPause &) = delete;
+    ImportPause &operator=(const ImportPause &) = delete;
+
+    void Arm();                       // test thread, before the import
+    bool WaitHeld(DWORD ms) const;    // driver: the import is being held
+    void Release();                   // driver: let it go on
+    bool Held() const { return WaitForSingleObject(held_, 0) == WAIT_OBJECT_0; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+    void Hold();
+    HWND window_ = nullptr;
+    HANDLE held_ = nullptr;
+    HANDLE released_ = nullptr;
+};
+
+}  // namespace host

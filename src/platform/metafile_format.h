@@ -3,6 +3,7 @@
 // our recorder writes. Shared by the recorder, the test describer and the SVG player; constants
 // only, so it builds anywhere (the names differ from <wingdi.h>'s META_ macros on purpose).
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint16_t MetaTypeMemory = 1;
@@ -50,4 +51,60 @@ constexpr const char *MetaFunctionName(uint16_t function)
     case MetaPolyline: return "POLYLINE";
     default: return nullptr;
     }
+}
+
+inline uint16_t MetaWordAt(const uint8_t *bytes, size_t word)
+{
+    return static_cast<uint16_t>(bytes[2 * word] | (bytes[2 * word + 1] << 8));
+}
+
+inline uint32_t MetaDwordAt(const uint8_t *bytes, size_t word)
+{
+    return MetaWordAt(bytes, word) | (uint32_t(MetaWordAt(bytes, word + 1)) << 16);
+}
+
+struct MetaHeader {
+    uint16_t type = 0;
+    uint16_t headerSize = 0;
+    uint16_t version = 0;
+    uint32_t size = 0;       // mtSize, words
+    uint16_t noObjects = 0;
+    uint32_t maxRecord = 0;  // words
+    uint16_t noParameters = 0;
+};
+
+// False when fewer bytes than a header are given.
+inline bool ReadMetaHeader(const uint8_t *bits, size_t size, MetaHeader &header)
+{
+    if (size < MetaHeaderBytes)
+        return false;
+    header = MetaHeader{MetaWordAt(bits, 0), MetaWordAt(bits, 1), MetaWordAt(bits, 2), MetaDwordAt(bits, 3),
+                        MetaWordAt(bits, 5), MetaDwordAt(bits, 6), MetaWordAt(bits, 8)};
+    return true;
+}
+
+// One record inside a metafile's bits.
+struct MetaRecord {
+    uint32_t words = 0;  // rdSize, the whole record
+    uint16_t function = 0;
+    const uint8_t *params = nullptr;
+    uint32_t paramWords = 0;
+
+    uint16_t Param(uint32_t i) const { return MetaWordAt(params, i); }
+    int16_t Signed(uint32_t i) const { return static_cast<int16_t>(Param(i)); }
+    uint32_t Dword(uint32_t i) const { return MetaDwordAt(params, i); }
+};
+
+// Reads the record that starts `offset` bytes into the bits; false when its header does not fit
+// or its size is below the record header's or runs past the end.
+inline bool ReadMetaRecord(const uint8_t *bits, size_t size, size_t offset, MetaRecord &record)
+{
+    if (offset > size || size - offset < 2 * MetaRecordHeaderWords)
+        return false;
+    uint32_t words = MetaDwordAt(bits + offset, 0);
+    if (words < MetaRecordHeaderWords || (size - offset) / 2 < words)
+        return false;
+    record = MetaRecord{words, MetaWordAt(bits + offset, 2), bits + offset + 2 * MetaRecordHeaderWords,
+                        words - MetaRecordHeaderWords};
+    return true;
 }

@@ -13,14 +13,15 @@ namespace {
 
 struct OpenFile {
     int fd;
+    bool regular;  // a short read of a regular file is its end; other files may come in pieces
 };
 
 HandleTable<OpenFile> files;
 std::atomic<uint64_t> readCalls{0};
 
-int FdOf(HANDLE h)
+OpenFile Lookup(HANDLE h)
 {
-    return files.With(h.bits, [](OpenFile *f) { return f ? f->fd : -1; });
+    return files.With(h.bits, [](OpenFile *f) { return f ? *f : OpenFile{-1, false}; });
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
     }
     if (flags & FILE_FLAG_SEQUENTIAL_SCAN)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    uint32_t bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd}));
+    uint32_t bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd, S_ISREG(st.st_mode)}));
     if (bits == 0 || bits == INVALID_HANDLE_VALUE.bits) {
         ::close(fd);
         return INVALID_HANDLE_VALUE;
@@ -55,14 +56,15 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 {
     if (read)
         *read = 0;
-    int fd = FdOf(file);
-    if (fd < 0 || (!buffer && toRead))
+    OpenFile f = Lookup(file);
+    if (f.fd < 0 || (!buffer && toRead))
         return FALSE;
-    // Like the kernel call on a file: read until the count or the end of the file.
+    // Like the kernel call: the count asked for, or less at the end of the file. A regular
+    // file gives that in one system read.
     DWORD done = 0;
     while (done < toRead) {
         ++readCalls;
-        ssize_t got = ::read(fd, static_cast<char *>(buffer) + done, toRead - done);
+        ssize_t got = ::read(f.fd, static_cast<char *>(buffer) + done, toRead - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -73,6 +75,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         if (got == 0)
             break;
         done += static_cast<DWORD>(got);
+        if (f.regular)
+            break;
     }
     if (read)
         *read = done;
@@ -81,7 +85,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
 {
-    int fd = FdOf(file);
+    int fd = Lookup(file).fd;
     if (fd < 0)
         return INVALID_SET_FILE_POINTER;
     int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |

@@ -1,0 +1,164 @@
+// The reader's lifecycle, its reads and seeks under the record's byte budget, and the window
+// that a packed record is unpacked into.
+#include <cstdlib>
+#include <cstring>
+
+#include "library/file_reads.h"
+#include "library/reader.h"
+#include "render/wrapping.h"
+
+void LibraryReader::Reset()
+{
+    file = INVALID_HANDLE_VALUE;
+    points = nullptr;
+    pathCommands = nullptr;
+    budget = -1;
+    window = nullptr;
+    windowLength = 0;
+    windowPos = 0;
+    readingWindow = 0;
+    dc = nullptr;
+    pen = nullptr;
+    brush = nullptr;
+    readAhead = nullptr;
+    readAheadLength = 0;
+    readAheadPos = 0;
+}
+
+void LibraryReader::Open(const char *path)
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    FreeReadAhead(*this);  // buffered bytes belong to the file just closed
+    file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw FilterError(OutOfMemory);
+}
+
+void LibraryReader::Close()
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    EndDrawing();
+    FreeWindow();
+    FreePathCommands();
+    FreePoints();
+    FreeReadAhead(*this);
+}
+
+void LibraryReader::ReadBytes(void *dst, int32_t n)
+{
+    if (n < 0)
+        throw FilterError(BadFileData);
+    if (!readingWindow) {
+        if (budget >= 0) {
+            if (n > budget)
+                throw FilterError(BadFileData);
+            budget -= n;
+        }
+        ReadFromFile(*this, dst, n);
+        return;
+    }
+    // A window read never runs on into the file, even when the file holds the bytes.
+    if (n > windowLength - windowPos)
+        throw FilterError(BadFileData);
+    std::memcpy(dst, window + windowPos, static_cast<size_t>(n));
+    budget = WrapSub(budget, n);
+    windowPos += n;
+    if (windowPos >= windowLength)
+        FreeWindow();  // used up: reads continue in the file after the packed data
+}
+
+uint8_t LibraryReader::ReadU8()
+{
+    uint8_t b;
+    ReadBytes(&b, 1);
+    return b;
+}
+
+int8_t LibraryReader::ReadS8() { return static_cast<int8_t>(ReadU8()); }
+
+uint16_t LibraryReader::ReadU16()
+{
+    uint8_t b[2];
+    ReadBytes(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+int16_t LibraryReader::ReadS16() { return static_cast<int16_t>(ReadU16()); }
+
+int32_t LibraryReader::ReadS32()
+{
+    uint8_t b[4];
+    ReadBytes(b, 4);
+    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+void LibraryReader::Seek(int32_t distance, SeekOrigin origin)
+{
+    if (!readingWindow) {
+        if (origin == FromCurrent) {
+            if (budget >= 0) {
+                if (distance > budget)
+                    throw FilterError(BadFileData);
+                budget = WrapSub(budget, distance);  // a backward skip raises it, and may wrap
+            }
+        } else {
+            budget = -1;  // a seek from the start always leaves the current record
+        }
+        MoveFilePosition(*this, distance, origin);
+        return;
+    }
+    if (origin != FromCurrent)
+        throw FilterError(BadFileData);
+    if (budget >= 0) {
+        if (distance > budget)
+            throw FilterError(BadFileData);
+        budget = WrapSub(budget, distance);  // the only charge of the whole skip, also when it runs on into the file
+    }
+    int64_t pos = static_cast<int64_t>(windowPos) + distance;
+    if (pos < 0)
+        throw FilterError(BadFileData);
+    if (pos < windowLength) {
+        windowPos = static_cast<int32_t>(pos);
+        return;
+    }
+    int64_t remainder = pos - windowLength;
+    FreeWindow();
+    if (remainder > 0)
+        MoveFilePosition(*this, static_cast<int32_t>(remainder), FromCurrent);
+}
+
+void LibraryReader::AllocateWindow(int32_t size)
+{
+    FreeWindow();
+    if (size == 0)
+        return;
+    window = size > 0 ? static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size))) : nullptr;
+    if (!window)
+        throw FilterError(OutOfMemory);
+    windowLength = size;
+    windowPos = 0;
+    readingWindow = 0;
+}
+
+void LibraryReader::FreeWindow()
+{
+    if (!window)
+        return;
+    std::free(window);
+    window = nullptr;
+    windowLength = 0;
+    windowPos = 0;
+    readingWindow = 0;
+}
+
+void LibraryReader::BeginWindowReads()
+{
+    if (!window)
+        throw FilterError(BadFileData);
+    windowPos = 0;
+    readingWindow = 1;
+    budget = WrapAdd(budget, windowLength);
+}

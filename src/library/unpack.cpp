@@ -1,0 +1,235 @@
+// Packed records: the chunk table and the LZSS decoder.
+//
+// The decoder writes straight into the window, one linear buffer of the record's unpacked
+// size, and names match sources by absolute output positions through a sliding base instead
+// of keeping a ring buffer. Its state while it runs:
+//
+//   window[0 .. pos)    the bytes produced so far; pos is the reader's windowPos, kept in a
+//                       local while decoding and stored back on every exit
+//   windowLength        the size allocated; pos <= windowLength always
+//   base                2^b + 2 at the start; moves on by one span S = 2^(16 - b) after any
+//                       token that leaves pos > base + S - 1, at most once per token
+//   counter             packed bytes still to be taken; decoding ends when it reaches 0 at a
+//                       token boundary, and a token that needs a byte past it is BadFileData
+//   PackedInput         where the packed bytes come from (below)
+//
+// A match of code c takes length (c >> (16 - b)) + 3 and offset c & (S - 1); its source is
+// base + offset, less one span when that is not below pos. Positions before 0 read as 0, and
+// so does a source at or beyond pos, which names bytes not yet written: the decoder never
+// reads memory it has not written.
+#include <algorithm>
+#include <cstring>
+
+#include "library/file_reads.h"
+#include "library/reader.h"
+#include "render/wrapping.h"
+
+int32_t LibraryReader::SumChunkSizes(uint16_t tableBytes)
+{
+    if (tableBytes < 8 || tableBytes % 8 != 0)
+        throw FilterError(BadFileData);
+    int32_t total = 0;
+    for (int i = 0; i < tableBytes / 8; ++i) {
+        total = WrapAdd(total, ReadS32());
+        ReadS32();  // the entry's second value means nothing to us
+    }
+    return total;
+}
+
+uint8_t LibraryReader::ReadPackedByte(int32_t &counter)
+{
+    if (counter <= 0)
+        throw FilterError(BadFileData);
+    --counter;
+    return ReadU8();
+}
+
+void LibraryReader::PutWindowByte(uint8_t value)
+{
+    if (windowPos >= windowLength)
+        throw FilterError(BadFileData);
+    window[windowPos++] = value;
+}
+
+namespace {
+
+// Packed bytes come one at a time through ReadPackedByte, whose counter and budget rules are
+// the format's; but whenever the read-ahead buffer holds bytes that the counter and the budget
+// both allow, they are taken from it directly. Those `left` bytes cannot fail, so taking them
+// in bulk and charging the budget afterwards (Sync) gives the same counter, budget, errors
+// and file position as the byte-by-byte reads.
+struct PackedInput {
+    LibraryReader &r;
+    int32_t &counter;
+    const uint8_t *p = nullptr;
+    int32_t left = 0;   // bytes at p that may be taken without a check
+    int32_t taken = 0;  // bytes taken from p since the last Sync
+
+    PackedInput(LibraryReader &reader, int32_t &c) : r(reader), counter(c) { Refresh(); }
+    ~PackedInput() { Sync(); }
+
+    void Sync()
+    {
+        if (taken == 0)
+            return;
+        if (r.budget >= 0)
+            r.budget -= taken;
+        ConsumeReadAhead(r, taken);
+        taken = 0;
+    }
+
+    void Refresh()
+    {
+        int32_t available = 0;
+        p = ReadAheadBytes(r, available);
+        left = std::min(available, std::max(counter, 0));
+        if (r.budget >= 0)
+            left = std::min(left, r.budget);
+    }
+
+    uint8_t Next()
+    {
+        if (left > 0) {
+            --left;
+            ++taken;
+            --counter;
+            return *p++;
+        }
+        Sync();
+        uint8_t b = r.ReadPackedByte(counter);
+        Refresh();
+        return b;
+    }
+
+    // Takes n bytes that the caller knows are among the `left` ones.
+    const uint8_t *Take(int32_t n)
+    {
+        const uint8_t *at = p;
+        p += n;
+        left -= n;
+        taken += n;
+        counter -= n;
+        return at;
+    }
+};
+
+struct Decoder {
+    LibraryReader &r;
+    uint8_t *const window;
+    const int64_t length;  // windowLength while decoding
+    const int64_t span;
+    const int64_t maxToken;
+    int64_t base;
+    int64_t pos = 0;
+
+    Decoder(LibraryReader &reader, int bits)
+        : r(reader), window(reader.window), length(reader.windowLength), span(int64_t{1} << (16 - bits)),
+          maxToken((int64_t{1} << bits) + 2), base(maxToken)
+    {
+    }
+    ~Decoder() { r.windowPos = static_cast<int32_t>(pos); }  // on every exit, thrown or not
+
+    void EndToken()
+    {
+        if (pos > base + span - 1)
+            base += span;
+    }
+
+    void Literal(uint8_t value)
+    {
+        if (pos >= length)
+            throw FilterError(BadFileData);  // the output would grow past unpackedSize
+        window[pos++] = value;
+    }
+
+    // n bytes from `source` on, produced one after the other, so that a source overlapping the
+    // output repeats what was just written. The caller makes sure that they fit.
+    void Match(int64_t source, int64_t n)
+    {
+        if (n <= 0)
+            return;  // also keeps an absent window out of memset
+        if (source >= pos) {
+            std::memset(window + pos, 0, static_cast<size_t>(n));
+            pos += n;
+            return;
+        }
+        if (source < 0) {
+            int64_t zeros = std::min(n, -source);
+            std::memset(window + pos, 0, static_cast<size_t>(zeros));
+            pos += zeros;
+            n -= zeros;
+            source += zeros;
+        }
+        Copy(source, n);
+    }
+
+    // n bytes from source (0 <= source < pos) to pos, forward.
+    void Copy(int64_t source, int64_t n)
+    {
+        int64_t distance = pos - source;
+        if (distance >= 16 && pos + n + 16 <= length) {
+            // Whole 16-byte blocks: each reads only bytes already final, the tail past n is
+            // overwritten by later output.
+            for (int64_t k = 0; k < n; k += 16)
+                std::memcpy(window + pos + k, window + source + k, 16);
+            pos += n;
+            return;
+        }
+        while (n > 0) {  // the source repeats with period `distance`, which doubles each step
+            int64_t chunk = std::min(distance, n);
+            std::memcpy(window + pos, window + source, static_cast<size_t>(chunk));
+            pos += chunk;
+            n -= chunk;
+            distance = pos - source;
+        }
+    }
+};
+
+}  // namespace
+
+void LibraryReader::Unpack(int32_t packedBytes, int32_t unpackedSize)
+{
+    // Offsets have 16 - b bits; a larger b has no meaning, and nothing is read for it.
+    if (static_cast<uint32_t>(lengthBits) > 16)
+        throw FilterError(BadFileData);
+    AllocateWindow(unpackedSize);
+    windowPos = 0;
+    int32_t counter = packedBytes;
+    {
+        Decoder out(*this, lengthBits);
+        PackedInput in(*this, counter);
+        const int shift = 16 - lengthBits;
+        const uint32_t offsetMask = static_cast<uint32_t>(out.span - 1);
+        while (counter > 0) {
+            uint32_t flags = in.Next();
+            if (flags == 0xFF && in.left >= 8 && out.length - out.pos >= 8) {
+                std::memcpy(out.window + out.pos, in.Take(8), 8);  // eight literals at once
+                for (int i = 0; i < 8; ++i) {
+                    ++out.pos;
+                    out.EndToken();
+                }
+                continue;
+            }
+            for (uint32_t bit = 1; bit <= 0x80; bit <<= 1) {
+                if (counter == 0)
+                    break;  // a normal end, inside a group
+                if (flags & bit) {
+                    out.Literal(in.Next());
+                } else {
+                    uint32_t first = in.Next();
+                    uint32_t code = first << 8 | in.Next();
+                    int64_t source = out.base + (code & offsetMask);
+                    if (source >= out.pos)
+                        source -= out.span;
+                    int64_t count = static_cast<int64_t>(code >> shift) + 3;
+                    int64_t room = out.length - out.pos;
+                    out.Match(source, std::min(count, room));
+                    if (count > room)
+                        throw FilterError(BadFileData);  // what fits is written, as byte by byte
+                }
+                out.EndToken();
+            }
+        }
+    }
+    windowLength = windowPos;  // fewer bytes than unpackedSize is no error
+}

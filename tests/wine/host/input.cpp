@@ -1,5 +1,7 @@
 #include "input.h"
 
+#include "window_wait.h"
+
 namespace host {
 
 POINT CentreOf(HWND window)
@@ -16,19 +18,30 @@ POINT CentreOf(HWND window, RECT client)
     return p;
 }
 
-static void Send(DWORD flags)
+// Every mouse event carries its own position, so the system never acts on a pointer position
+// that has not caught up yet.
+static void Send(POINT screen, DWORD flags)
 {
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
+    in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
+}
+
+static bool PointerAt(POINT screen)
+{
+    POINT now{};
+    return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
 }
 
 void Click(POINT screen)
 {
-    SetCursorPos(screen.x, screen.y);
-    Send(MOUSEEVENTF_LEFTDOWN);
-    Send(MOUSEEVENTF_LEFTUP);
+    Send(screen, 0);
+    WaitUntil([&] { return PointerAt(screen); }, 2000);
+    Send(screen, MOUSEEVENTF_LEFTDOWN);
+    Send(screen, MOUSEEVENTF_LEFTUP);
 }
 
 void DoubleClick(POINT screen)

@@ -4,7 +4,7 @@ CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=address,undefined
 
-.PHONY: setup native win32 asan test test-native test-win32 test-asan demo clean
+.PHONY: setup native win32 asan test test-native test-win32 test-asan demo sample clean
 
 setup:
 	@scripts/setup
@@ -35,6 +35,10 @@ test: test-native test-win32 test-asan
 # The main job on the bundled sample library.
 demo: native
 	@build/native/kelvara list samples/demo.kqlib
+
+# Regenerates the bundled sample library with our writer.
+sample: native
+	@build/native/kelvara-mksample samples/demo.kqlib
 
 clean:
 	rm -rf build out

@@ -35,7 +35,7 @@ kw::Library LongGraphic()
         ops.BrushColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 7))
             .Polygon(StyleBrush | StylePen, {{x, y}, {x + 40, y + 5}, {x + 20, y + 35}, {x, y}});
     }
-    ops.End();
+    // No end operation: the record runs out, and the last report is 100.
     kw::Library lib("KQA", "Long");
     lib.Add("Warm-up", kw::PlainRecord(kw::Ops().Rectangle(StylePen, 0, 0, 10, 10).End().bytes));
     lib.Add(kLongName, kw::PlainRecord(ops.bytes, 640, 440));

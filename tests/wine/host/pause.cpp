@@ -21,6 +21,7 @@ ImportPause::ImportPause()
 
 ImportPause::~ImportPause()
 {
+    KillTimer(window_, 1);
     DestroyWindow(window_);
     CloseHandle(held_);
     CloseHandle(released_);
@@ -31,6 +32,14 @@ void ImportPause::Arm()
     ResetEvent(held_);
     ResetEvent(released_);
     PostMessageA(window_, kHoldMessage, 0, 0);
+}
+
+void ImportPause::ArmWhen(std::function<bool()> ready)
+{
+    ResetEvent(held_);
+    ResetEvent(released_);
+    ready_ = std::move(ready);
+    SetTimer(window_, 1, 10, nullptr);
 }
 
 bool ImportPause::WaitHeld(DWORD ms) const { return WaitForSingleObject(held_, ms) == WAIT_OBJECT_0; }
@@ -53,8 +62,15 @@ void ImportPause::Hold()
 
 LRESULT CALLBACK ImportPause::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
+    auto *self = reinterpret_cast<ImportPause *>(GetWindowLongPtrA(w, GWLP_USERDATA));
     if (m == kHoldMessage) {
-        reinterpret_cast<ImportPause *>(GetWindowLongPtrA(w, GWLP_USERDATA))->Hold();
+        self->Hold();
+        return 0;
+    }
+    if (m == WM_TIMER && self->ready_ && self->ready_()) {
+        KillTimer(w, 1);
+        self->ready_ = nullptr;
+        self->Hold();
         return 0;
     }
     return DefWindowProcA(w, m, wp, lp);

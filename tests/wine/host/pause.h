@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace host {
 
 class ImportPause {
@@ -19,6 +21,9 @@ public:
     ImportPause &operator=(const ImportPause &) = delete;
 
     void Arm();                       // test thread, before the import
+    // Holds at the first report at which `ready` (asked on the test thread, at most every
+    // 10 ms) holds; a timer of ours is what the filter dispatches then.
+    void ArmWhen(std::function<bool()> ready);
     bool WaitHeld(DWORD ms) const;    // driver: the import is being held
     void Release();                   // driver: let it go on
     bool Held() const { return WaitForSingleObject(held_, 0) == WAIT_OBJECT_0; }
@@ -26,6 +31,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
     void Hold();
+    std::function<bool()> ready_;
     HWND window_ = nullptr;
     HANDLE held_ = nullptr;
     HANDLE released_ = nullptr;

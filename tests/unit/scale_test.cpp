@@ -1,0 +1,92 @@
+// Source units to logical units: the divisor table, truncation and the clamps.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "library/reader.h"
+
+namespace {
+
+LibraryReader Scaled(uint16_t width, uint16_t height)
+{
+    LibraryReader r{};
+    r.width = width;
+    r.height = height;
+    r.ComputeScale();
+    return r;
+}
+
+TEST(Scale, DivisorCountsStartedSpansOf72)
+{
+    struct Case { uint16_t extent; int32_t divisor, scaledExtent; };
+    const Case cases[] = {
+        {1, 1, 240},     {71, 1, 17040},   {72, 1, 17280},    {73, 2, 8760},      {144, 2, 17280},
+        {145, 3, 11600}, {1000, 14, 17142}, {65535, 911, 17264},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.extent);
+        // The larger side decides, whichever it is.
+        for (const LibraryReader &r : {Scaled(c.extent, 1), Scaled(1, c.extent)}) {
+            EXPECT_EQ(r.scaleDivisor, c.divisor);
+            EXPECT_EQ(r.scaledExtent, c.scaledExtent);
+        }
+    }
+}
+
+TEST(Scale, SidesTruncate)
+{
+    const LibraryReader wide = Scaled(100, 50);
+    EXPECT_EQ(wide.scaleDivisor, 2);
+    EXPECT_EQ(wide.scaledWidth, 12000);
+    EXPECT_EQ(wide.scaledHeight, 6000);
+
+    const LibraryReader tall = Scaled(333, 500);
+    EXPECT_EQ(tall.scaleDivisor, 7);
+    EXPECT_EQ(tall.scaledWidth, 11417);  // 79920 / 7 = 11417.1
+    EXPECT_EQ(tall.scaledHeight, 17142);
+    EXPECT_EQ(tall.scaledExtent, 17142);
+}
+
+TEST(Scale, CoordinatesTruncateTowardZeroAndClampIntoTheBox)
+{
+    const LibraryReader r = Scaled(100, 50);  // divisor 2, box 12000 x 6000
+    struct Case { int32_t v, scaled, x, y; };
+    const Case cases[] = {
+        {-1, -120, 0, 0},           // -240 / 2, not floored; negative clamps to 0
+        {-3, -360, 0, 0},
+        {0, 0, 0, 0},
+        {25, 3000, 3000, 3000},
+        {49, 5880, 5880, 5880},
+        {50, 6000, 6000, 5999},     // at the height: the last row
+        {99, 11880, 11880, 5999},
+        {100, 12000, 11999, 5999},  // at the width: the last column
+        {32767, 3932040, 11999, 5999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(r.ScaleCoord(c.v), c.scaled);
+        EXPECT_EQ(r.ScaledX(c.v), c.x);
+        EXPECT_EQ(r.ScaledY(c.v), c.y);
+    }
+}
+
+TEST(Scale, ProductWrapsInThirtyTwoBits)
+{
+    const LibraryReader r = Scaled(72, 72);
+    EXPECT_EQ(r.ScaleCoord(INT32_MAX), -240);  // 240 * (2^31 - 1) modulo 2^32
+    EXPECT_EQ(r.ScaleCoord(INT32_MIN), 0);
+    EXPECT_EQ(r.ScaleCoord(8947849), -2147483536);  // the first product past 2^31 - 1
+}
+
+TEST(Scale, EmptySideClampsAsWritten)
+{
+    // A side of 0 has no valid coordinate: negative input gives 0, anything else -1.
+    const LibraryReader r = Scaled(72, 0);
+    EXPECT_EQ(r.scaledHeight, 0);
+    EXPECT_EQ(r.ClampY(-5), 0);
+    EXPECT_EQ(r.ClampY(0), -1);
+    EXPECT_EQ(r.ClampY(100), -1);
+    EXPECT_EQ(r.ClampX(17280), 17279);
+}
+
+}  // namespace

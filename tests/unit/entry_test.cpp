@@ -1,0 +1,205 @@
+// GetFilterInfo's new block and ImportGR: pending errors, the finished picture, and every way
+// an import can fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "filter/open_library.h"
+#include "host_fixture.h"
+#include "platform/failure_injection.h"
+
+namespace {
+
+// What a direct render of graphic `index` records, and its scaled size.
+struct DirectRender {
+    std::vector<uint8_t> bits;
+    int32_t width = 0, height = 0;
+};
+
+DirectRender RenderDirectly(const char *path, int32_t index)
+{
+    DirectRender out;
+    const HDC dc = CreateMetaFileA(nullptr);
+    PrepareSurface(dc);
+    EXPECT_EQ(WithOpenLibrary(path, [&](LibraryReader &r) {
+                  r.DrawGraphic(dc, 0, index, nullptr);
+                  out.width = r.scaledWidth;
+                  out.height = r.scaledHeight;
+              }),
+              0);
+    const HMETAFILE metafile = CloseMetaFile(dc);
+    out.bits.resize(GetMetaFileBitsEx(metafile, 0, nullptr));
+    GetMetaFileBitsEx(metafile, static_cast<UINT>(out.bits.size()), out.bits.data());
+    DeleteMetaFile(metafile);
+    return out;
+}
+
+class Import : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        block.SetPath(file.Path());
+        block.SetMode(0);  // no dialog: these tests are about the import itself
+    }
+    void TearDown() override { PlatformClearFailures(); }
+
+    kw::TempFile file{FiveGraphics().Build()};
+    HostBlock block;
+};
+
+TEST(FilterInfo, NewBlockByteForByte)
+{
+    HostBlock block;
+    ASSERT_TRUE(block.handle);
+    EXPECT_EQ(GlobalSize(block.handle), 324u);
+    const PreferenceBlock b = block.Read();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&b);
+
+    uint8_t expected[324] = {'K', 'Q', '.', 'L', 'I', 'B', 'I', 'M', 'P', 0,
+                             1, 0,   // headerWord
+                             0, 0,   // graphicIndex
+                             1, 0,   // graphicCount
+                             1, 0};  // mode; shapeCode, path, name, pendingError and instance are 0
+    EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+}
+
+TEST(FilterInfo, AlwaysTwoAndNoBlockWithoutAVariable)
+{
+    EXPECT_EQ(GetFilterInfo(0, 0, nullptr, 0), 2);
+    HGLOBAL handle = nullptr;
+    EXPECT_EQ(GetFilterInfo(7, 7, &handle, 7), 2);
+    EXPECT_TRUE(handle);
+    GlobalFree(handle);
+}
+
+TEST_F(Import, DrawsTheChosenGraphicIntoTheMetafile)
+{
+    for (int16_t index : {0, 3, 4}) {
+        block.SetIndex(index);
+        const PreferenceBlock before = block.Read();
+        PictureInfo picture = UntouchedPicture();
+        ASSERT_EQ(block.Import(picture), 0) << index;
+
+        const DirectRender direct = RenderDirectly(file.Path(), index);
+        EXPECT_EQ(picture.bounds.left, 0);
+        EXPECT_EQ(picture.bounds.top, 0);
+        EXPECT_EQ(picture.bounds.right, direct.width);
+        EXPECT_EQ(picture.bounds.bottom, direct.height);
+        EXPECT_EQ(picture.unitsPerInch, 2160);
+        EXPECT_EQ(TakeMetafile(picture), direct.bits) << index;
+
+        const PreferenceBlock after = block.Read();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the import changed the block";
+    }
+}
+
+TEST_F(Import, PendingErrorIsReturnedOnceAndNothingElseHappens)
+{
+    for (FilterError pending : {FilterError{Cancelled}, FilterError{OutOfMemory}}) {
+        block.Edit([&](PreferenceBlock &b) {
+            b.pendingError = pending;
+            b.graphicIndex = 1;
+        });
+        PlatformFailCalls(CallCreateMetaFile, 1);  // the import must not even try
+        PictureInfo picture = UntouchedPicture();
+        EXPECT_EQ(block.Import(picture), pending);
+        EXPECT_TRUE(SameBytes(picture, UntouchedPicture()));
+        EXPECT_EQ(block.Read().pendingError, 0);
+        PlatformClearFailures();
+
+        ASSERT_EQ(block.Import(picture), 0);
+        EXPECT_EQ(TakeMetafile(picture), RenderDirectly(file.Path(), 1).bits);
+    }
+}
+
+// Each row leaves no metafile and the picture as the host left it.
+TEST_F(Import, FailuresReturnTheirCodeAndTouchNothing)
+{
+    kw::TempFile notALibrary(kw::Bytes(200, 'x'));
+    kw::Library unknownKind = FiveGraphics("KQZ");
+    kw::TempFile unknownKindFile(unknownKind.Build());
+    // Its one entry claims 0 bytes, so the record past the directory's end is a good one.
+    kw::Library zeroSized = FiveGraphics();
+    zeroSized.entries.resize(1);
+    zeroSized.entries[0].recordSize = 0;
+    kw::TempFile zeroSizedFile(zeroSized.Build());
+    const struct {
+        const char *name;
+        std::string path;
+        int16_t index;
+        PlatformCall failing;
+        FilterError code;
+    } rows[] = {
+        {"missing file", "/nonexistent/library.kqlib", 0, CallCount, OutOfMemory},
+        {"not a library", notALibrary.Path(), 0, CallCount, NotMyFile},
+        {"unknown kind", unknownKindFile.Path(), 0, CallCount, BadFileData},
+        {"index below 0", file.Path(), -1, CallCount, BadFileData},
+        {"index at the count", file.Path(), 5, CallCount, BadFileData},
+        {"index at the count, a drawable record there", zeroSizedFile.Path(), 1, CallCount, BadFileData},
+        {"index far past the count", file.Path(), 32767, CallCount, BadFileData},
+        {"no metafile surface", file.Path(), 0, CallCreateMetaFile, OutOfMemory},
+        {"no pen", file.Path(), 0, CallCreatePen, OutOfMemory},
+        {"polyline refused", file.Path(), 0, CallPolyline, OutOfMemory},
+    };
+    for (const auto &row : rows) {
+        block.SetPath(row.path);
+        block.SetIndex(row.index);
+        if (row.failing != CallCount)
+            PlatformFailCalls(row.failing, 1);
+        PictureInfo picture = UntouchedPicture();
+        EXPECT_EQ(block.Import(picture), row.code) << row.name;
+        EXPECT_TRUE(SameBytes(picture, UntouchedPicture())) << row.name;
+        EXPECT_EQ(block.Read().pendingError, 0) << row.name;
+        PlatformClearFailures();
+    }
+}
+
+TEST_F(Import, MetafileThatCannotBeClosedKeepsTheBoundsOnly)
+{
+    block.SetIndex(2);
+    PlatformFailCalls(CallCloseMetaFile, 1);
+    PictureInfo picture = UntouchedPicture();
+    EXPECT_EQ(block.Import(picture), MetafileFailed);
+    const DirectRender direct = RenderDirectly(file.Path(), 2);
+    EXPECT_EQ(picture.bounds.right, direct.width);
+    EXPECT_EQ(picture.bounds.bottom, direct.height);
+    EXPECT_EQ(picture.unitsPerInch, 2160);
+    EXPECT_EQ(picture.metafile, 0xABABABABu);
+}
+
+TEST_F(Import, UnreachableHostMemoryIsOutOfMemoryAndKeepsThePendingError)
+{
+    block.Edit([](PreferenceBlock &b) { b.pendingError = Cancelled; });
+    EXPECT_EQ(ImportGR(0, 0, nullptr, block.handle), OutOfMemory);
+    EXPECT_EQ(block.Read().pendingError, Cancelled);
+
+    PictureInfo picture = UntouchedPicture();
+    EXPECT_EQ(ImportGR(0, 0, &picture, nullptr), OutOfMemory);
+    const HGLOBAL freed = GlobalAlloc(GHND, sizeof(PreferenceBlock));
+    GlobalFree(freed);
+    EXPECT_EQ(ImportGR(0, 0, &picture, freed), OutOfMemory);
+    EXPECT_TRUE(SameBytes(picture, UntouchedPicture()));
+}
+
+// A path that fills its 260 bytes has no NUL; the name that follows it is not part of it.
+TEST_F(Import, PathIsReadWithinItsField)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvara-path-field";
+    std::filesystem::create_directories(dir);
+    const std::string prefix = dir.string() + "/";
+    ASSERT_LT(prefix.size(), 200u);
+    const std::string full = prefix + std::string(260 - prefix.size(), 'p');
+    kw::WriteWholeFile(full, FiveGraphics().Build());
+
+    block.Edit([&](PreferenceBlock &b) {
+        std::memcpy(b.libraryPath, full.data(), 260);
+        std::memcpy(b.graphicName, "tail", 5);
+        b.graphicIndex = 1;
+    });
+    PictureInfo picture = UntouchedPicture();
+    EXPECT_EQ(block.Import(picture), 0);
+    TakeMetafile(picture);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -31,53 +31,38 @@ kw::Library Library(const Bytes &ops)
     return lib;
 }
 
-// Reads a record's header and then its operation bytes one at a time, as the renderer does.
-void ReadRecord(LibraryReader &r, int32_t offset)
+// What one import reads: the library header, then the record's header and its operation
+// bytes one at a time, as the renderer does. Returns the system reads it took.
+uint64_t ReadsOfRecord(const kw::Library &lib, size_t index)
 {
-    r.Seek(offset, FromStart);
-    r.budget = r.ReadS32();
-    int32_t unpackedSize = r.ReadS32();
-    r.lengthBits = r.ReadU8();
-    r.ReadU8();
-    r.ReadU16();
-    r.ReadU16();
-    r.Seek(2, FromCurrent);
-    uint16_t tableBytes = r.ReadU16();
-    r.Seek(6, FromCurrent);
-    if (tableBytes) {
-        r.Unpack(r.SumChunkSizes(tableBytes), unpackedSize);
-        r.BeginWindowReads();
-    }
-    while (r.budget > 7)
-        r.ReadU8();
+    OpenReader o(lib.Build());
+    uint64_t start = PlatformReadCalls();
+    o.r.ReadHeader();
+    EnterRecord(o.r, lib.RecordOffset(index));
+    while (o.r.budget > 7)
+        o.r.ReadU8();
+    return PlatformReadCalls() - start;
 }
 
 TEST(ReadCount, ListingAndA1MiBRecord)
 {
-    const Bytes ops = OperationStream(kMiB);
-    kw::Library lib = Library(ops);
-    OpenReader o(lib.Build());
-
-    uint64_t start = PlatformReadCalls();
-    HWND box = PlatformCreateListBox();
-    o.r.FillGraphicList(box);
-    DestroyWindow(box);
-    uint64_t listing = PlatformReadCalls() - start;
-
-    start = PlatformReadCalls();
-    ReadRecord(o.r, lib.RecordOffset(40));
-    uint64_t plain = PlatformReadCalls() - start;
-
-    start = PlatformReadCalls();
-    ReadRecord(o.r, lib.RecordOffset(41));
-    uint64_t packed = PlatformReadCalls() - start;
-
-    std::printf("system reads: listing %llu, 1 MiB plain record %llu, packed record (%zu packed bytes) %llu\n",
+    const kw::Library lib = Library(OperationStream(kMiB));
+    uint64_t listing = 0;
+    {
+        OpenReader o(lib.Build());
+        uint64_t start = PlatformReadCalls();
+        HWND box = PlatformCreateListBox();
+        o.r.FillGraphicList(box);
+        DestroyWindow(box);
+        listing = PlatformReadCalls() - start;
+    }
+    uint64_t plain = ReadsOfRecord(lib, 40), packed = ReadsOfRecord(lib, 41);
+    std::printf("system reads: listing %llu, 1 MiB plain record %llu, 1 MiB packed into %zu bytes %llu\n",
                 static_cast<unsigned long long>(listing), static_cast<unsigned long long>(plain),
                 lib.entries[41].record.size(), static_cast<unsigned long long>(packed));
     EXPECT_LE(listing, 1u);
     EXPECT_LE(plain, 6u);
-    EXPECT_LE(packed, 6u);
+    EXPECT_LE(packed, 4u);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-std::string JsonString(std::string_view bytes)
+std::string JsonStringOfBytes(std::string_view bytes)
 {
     std::string out = "\"";
     for (char ch : bytes) {

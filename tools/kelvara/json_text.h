@@ -6,4 +6,4 @@
 #include <string>
 #include <string_view>
 
-std::string JsonString(std::string_view bytes);
+std::string JsonStringOfBytes(std::string_view bytes);

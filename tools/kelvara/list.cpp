@@ -93,11 +93,11 @@ void PrintPlain(const Listing &l)
 
 void PrintJson(const Listing &l)
 {
-    std::string out = "{\"name\": " + JsonString(l.name) + ", \"kind\": \"" + KindName(l.kind) +
+    std::string out = "{\"name\": " + JsonStringOfBytes(l.name) + ", \"kind\": \"" + KindName(l.kind) +
                       "\", \"count\": " + std::to_string(l.graphics.size()) + ", \"graphics\": [";
     for (size_t i = 0; i < l.graphics.size(); ++i) {
         out += i ? ", " : "";
-        out += "{\"index\": " + std::to_string(i) + ", \"name\": " + JsonString(l.graphics[i].name) +
+        out += "{\"index\": " + std::to_string(i) + ", \"name\": " + JsonStringOfBytes(l.graphics[i].name) +
                ", \"offset\": " + std::to_string(l.graphics[i].offset) + "}";
     }
     out += "]}\n";

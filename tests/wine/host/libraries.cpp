@@ -96,6 +96,35 @@ static kw::Bytes Rings(int count)
     return ops.bytes;
 }
 
+// Pens and brushes replaced again and again, some never used: the metafile's object table
+// fills, frees and reuses its slots.
+static kw::Bytes ObjectChurn()
+{
+    kw::Ops ops;
+    for (int i = 0; i < 30; ++i) {
+        ops.PenColor(static_cast<uint8_t>(i * 8), 0, 0).BrushColor(0, static_cast<uint8_t>(i * 8), 0);
+        if (i % 3 == 0)
+            ops.PenWidth(static_cast<uint8_t>(i % 5));
+        if (i % 2 == 0)
+            ops.Rectangle(static_cast<uint8_t>(i % 4), static_cast<uint16_t>(i), static_cast<uint16_t>(i), static_cast<uint16_t>(i + 30), static_cast<uint16_t>(i + 20));
+    }
+    ops.End();
+    return ops.bytes;
+}
+
+// Points far outside the box, and one polygon of many points.
+static kw::Bytes OutOfBounds()
+{
+    kw::Ops ops;
+    ops.Polygon(StyleBrush | StylePen | kw::EncAbsolute, {{-500, -20}, {30000, 10}, {50, 32000}, {-500, -20}});
+    std::vector<kw::Point> star;
+    for (int i = 0; i < 3000; ++i)
+        star.push_back({60 + ((i * 37) % 50) - 25, 60 + ((i * 91) % 50) - 25});
+    ops.Polyline(StylePen, star).Polygon(StyleBrush, star);
+    ops.End();
+    return ops.bytes;
+}
+
 std::vector<NamedLibrary> ComparisonLibraries()
 {
     std::vector<NamedLibrary> libs;
@@ -111,6 +140,10 @@ std::vector<NamedLibrary> ComparisonLibraries()
     square.Add("Runs out", kw::PlainRecord(kw::Ops().Rectangle(StyleBrush | StylePen, 1, 1, 20, 20).Raw({0, 0, 0}).bytes));
     square.Add("Undefined operation", kw::PlainRecord(kw::Ops().Rectangle(StylePen, 1, 1, 9, 9).Undefined(5, 1, 2)
                                                           .Rectangle(StylePen, 2, 2, 8, 8).End().bytes));
+    square.Add("Object churn", kw::PlainRecord(ObjectChurn(), 80, 80));
+    square.Add("Out of bounds", kw::PlainRecord(OutOfBounds(), 120, 120));
+    // Padded past the last 7 bytes of the record, which are never read.
+    square.Add("A line of one point", kw::PlainRecord(kw::Ops().Polyline(StylePen, {{3, 3}}).End().Raw(kw::Bytes(8, 0)).bytes));
     libs.push_back({"square.kqlib", square});
 
     kw::Library tall("KQB", "Tall kind");

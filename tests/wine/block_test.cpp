@@ -69,7 +69,7 @@ TEST_P(QueryPasses, WriteExactlyTheirFields)
     fixtures::LibraryFile file(lib);
 
     BlockHandle block;
-    wt::Point(block, file.Path(), c.mode, c.index);
+    wt::Prepare(block, file.Path(), c.mode, c.index);
     // A name left by an earlier pass, with bytes past it that a 33-byte write must not reach.
     block.Edit([](host::Block &b) { std::memset(b.graphicName, 'x', sizeof b.graphicName); });
     host::Block expected = block.Read();
@@ -139,7 +139,7 @@ TEST_F(Preferences, FailuresAreDroppedOnAFreshBlock)
         if (broken.bytes)
             file.emplace(*broken.bytes);
         BlockHandle block;
-        wt::Point(block, file ? file->Path() : kMissing, host::ModeInteractive, 3);
+        wt::Prepare(block, file ? file->Path() : kMissing, host::ModeInteractive, 3);
         host::Block expected = block.Read();
         host::CreatedWindows windows;
         EXPECT_EQ(host::Preferences(block), 0);
@@ -158,7 +158,7 @@ TEST_F(Preferences, FailuresBecomePendingAfterASuccessfulPass)
         if (broken.bytes)
             file.emplace(*broken.bytes);
         BlockHandle block;
-        wt::Point(block, good.Path(), host::ModeQuery, 1);
+        wt::Prepare(block, good.Path(), host::ModeQuery, 1);
         ASSERT_EQ(host::Preferences(block), 0);
         ASSERT_EQ(block.Read().shapeCode, 1);
 
@@ -181,7 +181,7 @@ TEST_F(Preferences, QueryWhoseEntryNameCannotBeReadLeavesTheErrorPending)
     bytes.resize(128 + 52 * 2 + 10);  // the header promises 5 entries; the third is cut
     fixtures::LibraryFile file(bytes);
     BlockHandle block;
-    wt::Point(block, file.Path(), host::ModeQuery, 2);
+    wt::Prepare(block, file.Path(), host::ModeQuery, 2);
     host::Block expected = block.Read();
     EXPECT_EQ(host::Preferences(block), 0);
     expected.instance = wt::ModuleBits();
@@ -194,7 +194,7 @@ TEST_F(Preferences, PickerThatCannotBeCreatedRestoresTheIndex)
 {
     fixtures::LibraryFile file(fixtures::Shelf());
     BlockHandle block;
-    wt::Point(block, file.Path(), host::ModeInteractive, 3);
+    wt::Prepare(block, file.Path(), host::ModeInteractive, 3);
     host::Block expected = block.Read();
     // This program's own module has no picker template.
     const uint32_t self = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)));
@@ -210,7 +210,7 @@ TEST_F(Import, PendingErrorIsReturnedOnceThenTheImportRuns)
 {
     fixtures::LibraryFile good(fixtures::Shelf());
     BlockHandle block;
-    wt::Point(block, good.Path(), host::ModeQuery, 2);
+    wt::Prepare(block, good.Path(), host::ModeQuery, 2);
     ASSERT_EQ(host::Preferences(block), 0);
     block.SetPath(kMissing);
     ASSERT_EQ(host::Preferences(block), 0);
@@ -244,7 +244,7 @@ TEST_F(Import, GivesTheMetafileWithBoundsAndScale)
     const auto libs = fixtures::ComparisonLibraries();
     fixtures::LibraryFile file(libs.front().library);  // entry 0: 100 x 50 source units
     BlockHandle block;
-    wt::Point(block, file.Path(), host::ModeQuery, 0);
+    wt::Prepare(block, file.Path(), host::ModeQuery, 0);
     ASSERT_EQ(wt::QueryPass(block), 0);
     const host::Block before = block.Read();
 
@@ -303,9 +303,9 @@ TEST_F(Import, FailuresReturnTheirCodeAndLeaveNothing)
         if (f.bytes)
             file.emplace(*f.bytes);
         BlockHandle block;
-        wt::Point(block, good.Path(), host::ModeQuery, 0);
+        wt::Prepare(block, good.Path(), host::ModeQuery, 0);
         ASSERT_EQ(wt::QueryPass(block), 0);  // the module handle, for the progress dialog
-        wt::Point(block, file ? file->Path() : kMissing, host::ModeInteractive, f.index);
+        wt::Prepare(block, file ? file->Path() : kMissing, host::ModeInteractive, f.index);
         const host::Block before = block.Read();
 
         wt::GuardedPicture out;
@@ -361,7 +361,7 @@ TEST_F(Import, OnlyAnInteractiveImportWithTheModuleHandleShowsProgressAndPumps)
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.what);
         BlockHandle block;
-        wt::Point(block, file.Path(), host::ModeQuery, 1);
+        wt::Prepare(block, file.Path(), host::ModeQuery, 1);
         if (c.runPreferences) {
             ASSERT_EQ(host::Preferences(block), 0);
         }

@@ -17,7 +17,7 @@ struct LongImport {
     host::BlockHandle block;
     LongImport()
     {
-        Point(block, file.Path(), host::ModeQuery, 1);
+        Prepare(block, file.Path(), host::ModeQuery, 1);
         EXPECT_EQ(host::Preferences(block), 0);
         block.Edit([](host::Block &b) { b.mode = host::ModeInteractive; });
     }

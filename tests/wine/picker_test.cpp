@@ -102,7 +102,7 @@ void PaintNow(HWND dialog) { RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDA
 struct Shelf {
     fixtures::LibraryFile file{fixtures::Shelf()};
     BlockHandle block;
-    explicit Shelf(int16_t index = 2) { wt::Point(block, file.Path(), host::ModeInteractive, index); }
+    explicit Shelf(int16_t index = 2) { wt::Prepare(block, file.Path(), host::ModeInteractive, index); }
 };
 
 TEST_F(Picker, OpensWithTheLibraryNameAndTheNamesInDirectoryOrder)
@@ -323,7 +323,7 @@ TEST_F(Picker, LibraryWhoseDirectoryEndsEarlyListsWhatItReadAndPreviewsNothing)
     bytes.resize(128 + 52 * 2 + 20);  // entries 0 and 1, then a cut third one
     fixtures::LibraryFile file(bytes);
     BlockHandle block;
-    wt::Point(block, file.Path(), host::ModeInteractive, 0);
+    wt::Prepare(block, file.Path(), host::ModeInteractive, 0);
     EXPECT_TRUE(RunPicker(block, [&](HWND dialog) {
         EXPECT_EQ(host::ListItems(List(dialog)), (std::vector<std::string>{fixtures::kShelfNames[0], fixtures::kShelfNames[1]}));
         EXPECT_EQ(ControlText(dialog, wt::kLibraryName), "");

@@ -28,7 +28,7 @@ TEST_F(Screenshot, PickerWithAPreview)
 {
     fixtures::LibraryFile file(fixtures::Showcase());
     host::BlockHandle block;
-    wt::Point(block, file.Path(), host::ModeInteractive, 0);
+    wt::Prepare(block, file.Path(), host::ModeInteractive, 0);
     bool saved = false;
     host::Driver driver([&] {
         HWND dialog = host::WaitForWindow(wt::kPicker);

@@ -34,7 +34,7 @@ inline uint32_t ModuleBits() { return static_cast<uint32_t>(reinterpret_cast<uin
 // Every entry point unlocks the block before it returns.
 inline unsigned LockCount(const host::BlockHandle &block) { return GlobalFlags(block.Handle()) & GMEM_LOCKCOUNT; }
 
-inline void Point(host::BlockHandle &block, const std::string &path, uint16_t mode, int16_t index)
+inline void Prepare(host::BlockHandle &block, const std::string &path, uint16_t mode, int16_t index)
 {
     block.SetPath(path);
     block.Edit([&](host::Block &b) {

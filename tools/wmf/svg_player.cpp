@@ -1,0 +1,221 @@
+#include "svg_player.h"
+
+#include <cstdio>
+
+#include "platform/metafile_format.h"
+#include "svg_markup.h"
+
+namespace {
+
+constexpr uint16_t MapAnisotropic = 8;
+constexpr uint16_t FillAlternate = 1;
+constexpr uint16_t FillWinding = 2;
+constexpr uint16_t PenSolid = 0;
+constexpr uint16_t PenNull = 5;
+constexpr uint16_t BrushSolid = 0;
+constexpr uint16_t BrushNull = 1;
+
+struct TableObject {
+    enum { Free, Pen, Brush } kind = Free;
+    SvgStroke stroke;
+    SvgFill fill;
+};
+
+struct Player {
+    int32_t right = 0, bottom = 0;
+    std::vector<TableObject> table;
+    SvgStroke stroke;                // the stock black pen
+    SvgFill fill{false, 0xFFFFFFu};  // the stock white brush
+    bool evenOdd = true;
+    SvgWindow window;
+    SvgWindow drawnWith;             // the mapping open in the output
+    bool mappingOpen = false;
+    bool hairlines = false;
+    std::string body;
+};
+
+std::string Hex4(uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+std::string Named(const MetaRecord &r)
+{
+    const char *name = MetaFunctionName(r.function);
+    return (name != nullptr ? std::string(name) + " (" + Hex4(r.function) + ")" : "function " + Hex4(r.function));
+}
+
+// Parameter words each record takes; the point records are checked against their count.
+bool FitsLayout(const MetaRecord &r)
+{
+    switch (r.function) {
+    case MetaEof: return r.paramWords == 0;
+    case MetaSetMapMode: case MetaSetPolyFillMode: case MetaSelectObject: case MetaDeleteObject:
+        return r.paramWords == 1;
+    case MetaSetWindowOrg: case MetaSetWindowExt: return r.paramWords == 2;
+    case MetaCreatePenIndirect: return r.paramWords == 5;
+    case MetaCreateBrushIndirect: return r.paramWords == 4;
+    case MetaPolygon: case MetaPolyline: return r.paramWords >= 1 && r.paramWords == 1 + 2 * uint32_t(r.Param(0));
+    default: return true;
+    }
+}
+
+std::string Create(Player &p, const TableObject &object)
+{
+    for (TableObject &slot : p.table) {
+        if (slot.kind == TableObject::Free) {
+            slot = object;
+            return "";
+        }
+    }
+    return "the object table of " + std::to_string(p.table.size()) + " slots (mtNoObjects) is full";
+}
+
+std::string CreatePenSlot(Player &p, const MetaRecord &r)
+{
+    uint16_t style = r.Param(0);
+    if (style != PenSolid && style != PenNull)
+        return "pen style " + std::to_string(style) + " is not supported";
+    TableObject pen{TableObject::Pen, SvgStroke{style == PenNull, r.Param(1), r.Dword(3)}, SvgFill{}};
+    return Create(p, pen);
+}
+
+std::string CreateBrushSlot(Player &p, const MetaRecord &r)
+{
+    uint16_t style = r.Param(0);
+    if (style != BrushSolid && style != BrushNull)
+        return "brush style " + std::to_string(style) + " is not supported";
+    TableObject brush{TableObject::Brush, SvgStroke{}, SvgFill{style == BrushNull, r.Dword(1), true}};
+    return Create(p, brush);
+}
+
+std::string UseSlot(Player &p, const MetaRecord &r, bool select)
+{
+    uint16_t slot = r.Param(0);
+    if (slot >= p.table.size() || p.table[slot].kind == TableObject::Free)
+        return "slot " + std::to_string(slot) + " holds no object";
+    TableObject &object = p.table[slot];
+    if (!select)
+        object.kind = TableObject::Free;
+    else if (object.kind == TableObject::Pen)
+        p.stroke = object.stroke;
+    else
+        p.fill = object.fill;
+    return "";
+}
+
+void Draw(Player &p, const MetaRecord &r)
+{
+    bool polygon = r.function == MetaPolygon;
+    if (p.stroke.none && (!polygon || p.fill.none))
+        return;
+    if (!p.mappingOpen || !(p.drawnWith == p.window)) {
+        if (p.mappingOpen)
+            p.body += SvgMappingEnd(p.drawnWith, p.right, p.bottom);
+        p.body += SvgMappingStart(p.window, p.right, p.bottom);
+        p.drawnWith = p.window;
+        p.mappingOpen = true;
+    }
+    std::vector<SvgPoint> points;
+    for (uint32_t i = 0; i < r.Param(0); ++i)
+        points.push_back(SvgPoint{r.Signed(1 + 2 * i), r.Signed(2 + 2 * i)});
+    SvgFill fill = p.fill;
+    fill.evenOdd = p.evenOdd;
+    p.hairlines = p.hairlines || (!p.stroke.none && p.stroke.width == 0);
+    p.body += SvgShape(polygon, points, p.stroke, fill);
+}
+
+// Plays one record; the error says what is wrong with it.
+std::string Play(Player &p, const MetaRecord &r)
+{
+    switch (r.function) {
+    case MetaSetMapMode:
+        return r.Param(0) == MapAnisotropic ? "" : "mapping mode " + std::to_string(r.Param(0)) + " is not supported";
+    case MetaSetPolyFillMode:
+        if (r.Param(0) != FillAlternate && r.Param(0) != FillWinding)
+            return "fill mode " + std::to_string(r.Param(0)) + " does not exist";
+        p.evenOdd = r.Param(0) == FillAlternate;
+        return "";
+    case MetaSetWindowOrg:
+        p.window.orgX = r.Signed(1);
+        p.window.orgY = r.Signed(0);
+        return "";
+    case MetaSetWindowExt:
+        // GDI refuses an extent of zero and keeps the window it has.
+        if (r.Signed(0) != 0 && r.Signed(1) != 0) {
+            p.window.extX = r.Signed(1);
+            p.window.extY = r.Signed(0);
+            p.window.hasExtent = true;
+        }
+        return "";
+    case MetaCreatePenIndirect: return CreatePenSlot(p, r);
+    case MetaCreateBrushIndirect: return CreateBrushSlot(p, r);
+    case MetaSelectObject: return UseSlot(p, r, true);
+    case MetaDeleteObject: return UseSlot(p, r, false);
+    case MetaPolygon: case MetaPolyline:
+        Draw(p, r);
+        return "";
+    default:
+        return "is not supported";
+    }
+}
+
+std::string Fail(size_t number, size_t offset, const MetaRecord &r, const std::string &what)
+{
+    return "record " + std::to_string(number) + " at byte " + std::to_string(offset) + ", " + Named(r) + ": " + what;
+}
+
+std::string CheckHeader(const std::vector<uint8_t> &bits, const MetaHeader &h)
+{
+    if (h.type != MetaTypeMemory && h.type != 2)
+        return "not a metafile: mtType " + std::to_string(h.type);
+    if (h.headerSize != MetaHeaderWords || (h.version != MetaVersion && h.version != 0x0100))
+        return "not a metafile: header size " + std::to_string(h.headerSize) + ", version " + Hex4(h.version);
+    if (uint64_t(h.size) * 2 != bits.size())
+        return "mtSize says " + std::to_string(uint64_t(h.size) * 2) + " bytes, the metafile has " +
+               std::to_string(bits.size());
+    return "";
+}
+
+}  // namespace
+
+SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+{
+    if (right <= 0 || bottom <= 0)
+        return SvgPicture{"", "the picture's bounds are empty"};
+    MetaHeader header;
+    if (!ReadMetaHeader(bits.data(), bits.size(), header))
+        return SvgPicture{"", "not a metafile: " + std::to_string(bits.size()) + " bytes"};
+    if (std::string error = CheckHeader(bits, header); !error.empty())
+        return SvgPicture{"", error};
+    Player p;
+    p.right = right;
+    p.bottom = bottom;
+    p.table.resize(header.noObjects);
+    size_t offset = MetaHeaderBytes;
+    for (size_t number = 1;; ++number) {
+        MetaRecord r;
+        if (!ReadMetaRecord(bits.data(), bits.size(), offset, r))
+            return SvgPicture{"", "record " + std::to_string(number) + " at byte " + std::to_string(offset) +
+                                      " does not fit the metafile (no EOF record?)"};
+        std::string error;
+        if (r.words > header.maxRecord)
+            error = std::to_string(r.words) + " words, larger than mtMaxRecord " + std::to_string(header.maxRecord);
+        else if (!FitsLayout(r))
+            error = std::to_string(r.words) + " words do not fit its layout";
+        else if (r.function != MetaEof)
+            error = Play(p, r);
+        if (!error.empty())
+            return SvgPicture{"", Fail(number, offset, r, error)};
+        offset += 2 * size_t(r.words);
+        if (r.function == MetaEof)
+            break;
+    }
+    if (offset != bits.size())
+        return SvgPicture{"", std::to_string(bits.size() - offset) + " bytes follow the EOF record"};
+    if (p.mappingOpen)
+        p.body += SvgMappingEnd(p.drawnWith, right, bottom);
+    return SvgPicture{SvgDocumentStart(right, bottom, p.hairlines) + p.body + SvgDocumentEnd(), ""};
+}

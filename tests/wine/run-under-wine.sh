@@ -137,11 +137,13 @@ run_program() {
     # shellcheck disable=SC1090
     source "$state"
     export DISPLAY=$KELVARA_DISPLAY
-    local out rc=0
+    local out err rc=0
     out=$(mktemp "$session/run.XXXXXX")
-    timeout "${KELVARA_WINE_TIMEOUT:-240}" wine "$@" >"$out" 2>&1 </dev/null || rc=$?
+    err=$(mktemp "$session/run.XXXXXX")
+    timeout "${KELVARA_WINE_TIMEOUT:-240}" wine "$@" >"$out" 2>"$err" </dev/null || rc=$?
     cat "$out"
-    rm -f "$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
     if ((own)); then
         stop_session
     fi

@@ -112,6 +112,8 @@ TEST_F(Picker, OpensWithTheLibraryNameAndTheNamesInDirectoryOrder)
     bool checked = false;
     EXPECT_TRUE(RunPicker(shelf.block, [&](HWND dialog) {
         EXPECT_EQ(ControlText(dialog, wt::kLibraryName), fixtures::kShelfName);
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::kLibraryName), GWL_STYLE) & SS_NOPREFIX);
+        EXPECT_TRUE(wt::CentredOnScreen(dialog));
         EXPECT_EQ(host::ListItems(List(dialog)),
                   std::vector<std::string>(std::begin(fixtures::kShelfNames), std::end(fixtures::kShelfNames)));
         EXPECT_EQ(SendMessageA(List(dialog), LB_GETCURSEL, 0, 0), 0);

@@ -33,6 +33,8 @@ TEST_F(Progress, AppearsWithTheNameAndTheBarMoves)
         char name[64] = "";
         GetDlgItemTextA(dialog, wt::kName, name, sizeof name);
         EXPECT_STREQ(name, fixtures::kLongName);
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::kName), GWL_STYLE) & SS_NOPREFIX) << "an ampersand shows as one";
+        EXPECT_TRUE(wt::CentredOnScreen(dialog));
         HWND bar = GetDlgItem(dialog, wt::kBar);
         char cls[64] = "";
         GetClassNameA(bar, cls, sizeof cls);

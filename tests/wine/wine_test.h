@@ -54,6 +54,15 @@ inline uint16_t QueryPass(host::BlockHandle &block)
     return result;
 }
 
+inline bool CentredOnScreen(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    const LONG dx = (r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
+    const LONG dy = (r.top + r.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
+    return dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2;
+}
+
 // A picture record with guard bytes after it, to show what the filter wrote.
 struct GuardedPicture {
     host::Picture picture;

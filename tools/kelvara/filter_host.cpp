@@ -1,0 +1,114 @@
+#include "filter_host.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#ifndef _WIN32
+#include "platform/dialog_hooks.h"
+#include "progress_dialog_line.h"
+#endif
+
+namespace {
+
+constexpr uint16_t ModeWithoutDialogs = 0;
+
+// The block's index is 16 bits wide; an index it cannot hold names no listed graphic either,
+// and one that stays past the count gets the filter's own refusal.
+int16_t BlockIndex(int32_t index)
+{
+    if (index > INT16_MAX)
+        return INT16_MAX;
+    if (index < INT16_MIN)
+        return -1;
+    return static_cast<int16_t>(index);
+}
+
+template <class F>
+void EditBlock(HGLOBAL handle, F change)
+{
+    if (auto *block = static_cast<PreferenceBlock *>(GlobalLock(handle))) {
+        change(*block);
+        GlobalUnlock(handle);
+    }
+}
+
+// The filter reports a file it cannot open as OutOfMemory, like other failures; the host
+// tells them apart by trying the file itself, the way the filter opens it.
+bool CanOpen(const char *library)
+{
+    const HANDLE file = CreateFileA(library, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out)
+{
+    PictureInfo picture{};
+    const FilterError result = filter.importGR(0, 0, &picture, block);
+    if (result != 0)
+        return result;
+    const HMETAFILE metafile = HandleFromBits<HMETAFILE>(picture.metafile);
+    out.metafileBits.resize(GetMetaFileBitsEx(metafile, 0, nullptr));
+    const UINT copied = GetMetaFileBitsEx(metafile, static_cast<UINT>(out.metafileBits.size()), out.metafileBits.data());
+    DeleteMetaFile(metafile);
+    if (out.metafileBits.empty() || copied != out.metafileBits.size())
+        return MetafileFailed;
+    out.right = picture.bounds.right;
+    out.bottom = picture.bounds.bottom;
+    return 0;
+}
+
+}  // namespace
+
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
+                                 bool quiet)
+{
+    HostedImport out;
+    HGLOBAL block = nullptr;
+    filter.getFilterInfo(0, 0, &block, 0);
+    if (!block) {
+        out.result = OutOfMemory;
+        out.opened = CanOpen(library);
+        return out;
+    }
+    bool pathFits = true;
+    EditBlock(block, [&](PreferenceBlock &b) {
+        pathFits = std::strlen(library) < sizeof b.libraryPath;
+        lstrcpynA(b.libraryPath, library, sizeof b.libraryPath);
+        b.graphicIndex = BlockIndex(index);
+        b.mode = ModeQuery;
+    });
+    if (!pathFits) {
+        GlobalFree(block);
+        out.result = OutOfMemory;  // the filter could never open it
+        return out;
+    }
+
+    filter.getFilterPreferences(filter.module, nullptr, block, 0);
+    EditBlock(block, [&](PreferenceBlock &b) { b.mode = interactive ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
+#ifndef _WIN32
+    const bool showProgress = interactive && !quiet;
+    if (interactive)
+        PlatformCatchInterrupts(true);
+    if (showProgress)
+        BeginProgressDialogLine();
+#else
+    (void)quiet;
+#endif
+    out.result = Import(filter, block, out);
+#ifndef _WIN32
+    if (showProgress)
+        EndProgressDialogLine();
+    if (interactive)
+        PlatformCatchInterrupts(false);
+#endif
+    GlobalFree(block);
+    out.opened = out.result == 0 || CanOpen(library);
+    return out;
+}
+
+bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }

@@ -1,0 +1,36 @@
+#pragma once
+// The filter driven only through its three exports, in the order a host calls them: a block
+// from GetFilterInfo, the path and index written into it, a query pass, then the import in the
+// mode asked for. The same code serves the Linux host, where the filter is linked in, and
+// kelvara.exe, which loads kelvara.dll.
+
+#include <cstdint>
+#include <vector>
+
+#include "filter/records.h"
+
+struct FilterExports {
+    HINSTANCE module = nullptr;  // the filter's own module, for GetFilterPreferences
+    decltype(&GetFilterInfo) getFilterInfo = nullptr;
+    decltype(&GetFilterPreferences) getFilterPreferences = nullptr;
+    decltype(&ImportGR) importGR = nullptr;
+};
+
+// The filter this program uses; `module` is null when it cannot be had (kelvara.dll or one of
+// its exports missing).
+FilterExports LoadFilter();
+
+struct HostedImport {
+    FilterError result = 0;             // ImportGR's code; 0 on success
+    bool opened = false;                // whether the library file could be opened at all
+    std::vector<uint8_t> metafileBits;  // the finished metafile (GetMetaFileBitsEx)
+    int32_t right = 0, bottom = 0;      // the picture's bounds (0, 0, right, bottom)
+};
+
+// `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
+// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog.
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
+                                 bool quiet);
+
+// Whether the user sits at the other end of stderr, to see a progress dialog.
+bool StderrIsTerminal();

@@ -1,0 +1,39 @@
+#include "progress_dialog_line.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dialog_hooks.h"
+#include "res/resource.h"
+
+namespace {
+
+bool drawn = false;
+
+void Draw(HWND bar, int32_t position)
+{
+    constexpr int32_t width = 30;
+    char name[64] = "";
+    GetDlgItemTextA(GetParent(bar), IDC_GRAPHIC_NAME, name, sizeof name);
+    const int32_t filled = position * width / 100;
+    const std::string shown = std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '.');
+    std::fprintf(stderr, "\r%s [%s] %3d%%", name, shown.c_str(), position);
+    std::fflush(stderr);
+    drawn = true;
+}
+
+}  // namespace
+
+void BeginProgressDialogLine()
+{
+    drawn = false;
+    PlatformSetProgressObserver(Draw);
+}
+
+void EndProgressDialogLine()
+{
+    PlatformSetProgressObserver(nullptr);
+    if (drawn)
+        std::fputc('\n', stderr);
+    drawn = false;
+}

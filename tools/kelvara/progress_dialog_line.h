@@ -1,0 +1,7 @@
+#pragma once
+// Linux: the filter's progress dialog shown as one line on stderr, the graphic's name, a bar
+// and the percentage, redrawn each time the dialog's bar moves.
+
+void BeginProgressDialogLine();
+// Ends the line, when one was drawn, so that what follows starts on a fresh one.
+void EndProgressDialogLine();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "json_text.h"
 #include "library/reader.h"
 #include "platform/listbox.h"
@@ -30,16 +31,6 @@ const char *KindName(GraphicKind kind)
     case KindTall: return "tall";
     case KindWide: return "wide";
     default: return "none";
-    }
-}
-
-const char *Message(FilterError e)
-{
-    switch (e) {
-    case NotMyFile: return "Not my file";
-    case BadFileData: return "Bad file data";
-    case OutOfMemory: return "Out of memory";
-    default: return "Failed";
     }
 }
 
@@ -141,8 +132,7 @@ int RunList(int argc, char **argv)
     try {
         reader.Open(path);
     } catch (FilterError e) {
-        std::fprintf(stderr, "kelvara: %s: cannot open file (%d)\n", path, static_cast<int>(e));
-        return 1;
+        return ReportOpenFailure(path, e);
     }
     Listing listing;
     FilterError error = 0;
@@ -152,10 +142,8 @@ int RunList(int argc, char **argv)
         error = e;
     }
     reader.Close();
-    if (error) {
-        std::fprintf(stderr, "kelvara: %s: %s (%d)\n", path, Message(error), static_cast<int>(error));
-        return 1;
-    }
+    if (error)
+        return ReportFailure(path, error);
     json ? PrintJson(listing) : PrintPlain(listing);
     return 0;
 }

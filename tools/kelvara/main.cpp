@@ -7,6 +7,7 @@
 
 static const Verb verbs[] = {
     {"list", "LIBRARY [--json]", "list the graphics of a library with their record offsets", RunList},
+    {"import", "LIBRARY [--index N] [--format wmf|svg] -o OUT", "render one graphic to a placeable .wmf or an .svg (OUT - is stdout)", RunImport},
 };
 
 const Verb *FindVerb(const char *name)

@@ -10,6 +10,7 @@ struct Verb {
 };
 
 int RunList(int argc, char **argv);
+int RunImport(int argc, char **argv);
 
 // Prints "usage: kelvara NAME USAGE" to stderr and returns 2.
 int UsageError(const Verb &verb);

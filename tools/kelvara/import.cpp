@@ -1,0 +1,136 @@
+// kelvara import LIBRARY [--index N] -o OUT: one graphic replayed into a metafile as the import
+// entry does it, written as a placeable .wmf or played into an .svg.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "failure.h"
+#include "output.h"
+#include "picture.h"
+#include "placeable.h"
+#include "svg_player.h"
+#include "verbs.h"
+
+namespace {
+
+enum class Format { Wmf, Svg, Unknown };
+
+struct ImportArgs {
+    const char *library = nullptr;
+    const char *out = nullptr;
+    int32_t index = 0;
+    Format format = Format::Unknown;  // from --format, else from OUT's name
+};
+
+Format FormatNamed(const std::string &name)
+{
+    if (name == "wmf")
+        return Format::Wmf;
+    if (name == "svg")
+        return Format::Svg;
+    return Format::Unknown;
+}
+
+// By the name's ending; stdout gets SVG unless --format says otherwise.
+Format FormatOf(const std::string &out)
+{
+    if (out == "-")
+        return Format::Svg;
+    const size_t dot = out.rfind('.');
+    return dot == std::string::npos ? Format::Unknown : FormatNamed(out.substr(dot + 1));
+}
+
+bool ParseIndex(const char *text, int32_t &index)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    index = static_cast<int32_t>(v);
+    return true;
+}
+
+// 0 when the arguments are complete, else the exit status for a usage error.
+int Parse(int argc, char **argv, ImportArgs &args)
+{
+    const Verb &verb = *FindVerb("import");
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const char *a = argv[i];
+        if (options && std::strcmp(a, "--") == 0) {
+            options = false;
+        } else if (options && (!std::strcmp(a, "--index") || !std::strcmp(a, "-o") || !std::strcmp(a, "--format"))) {
+            if (i + 1 >= argc)
+                return UsageError(verb);
+            const char *value = argv[++i];
+            if (!std::strcmp(a, "-o"))
+                args.out = value;
+            else if (!std::strcmp(a, "--format") && (args.format = FormatNamed(value)) == Format::Unknown)
+                return UsageError(verb);
+            else if (!std::strcmp(a, "--index") && !ParseIndex(value, args.index))
+                return UsageError(verb);
+        } else if (options && a[0] == '-' && a[1] != '\0') {
+            return UsageError(verb);
+        } else if (args.library) {
+            return UsageError(verb);
+        } else {
+            args.library = a;
+        }
+    }
+    return args.library && args.out ? 0 : UsageError(verb);
+}
+
+}  // namespace
+
+int RunImport(int argc, char **argv)
+{
+    const Verb &verb = *FindVerb("import");
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: kelvara %s %s\n%s\n", verb.name, verb.usage, verb.summary);
+            return 0;
+        }
+    ImportArgs args;
+    if (const int status = Parse(argc, argv, args))
+        return status;
+    const Format format = args.format != Format::Unknown ? args.format : FormatOf(args.out);
+    if (format == Format::Unknown) {
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf or .svg, or give --format\n", args.out);
+        return 2;
+    }
+
+    ImportedPicture picture;
+    bool opened = false;
+    try {
+        // The graphic must be one the directory lists: the header or another record's bytes
+        // are never a graphic a user wants.
+        const int32_t count = GraphicCount(args.library, opened);
+        if (args.index < 0 || args.index >= count)
+            throw FilterError(BadFileData);
+        picture = ImportPicture(args.library, args.index, nullptr);
+    } catch (FilterError e) {
+        return opened ? ReportFailure(args.library, e) : ReportOpenFailure(args.library, e);
+    }
+
+    std::vector<uint8_t> bytes;
+    if (format == Format::Wmf) {
+        bytes = PlaceableMetafile(picture.metafileBits, picture.right, picture.bottom);
+    } else {
+        const SvgPicture svg = MetafileToSvg(picture.metafileBits, picture.right, picture.bottom);
+        if (!svg.error.empty()) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, svg.error.c_str());
+            return 1;
+        }
+        bytes.assign(svg.svg.begin(), svg.svg.end());
+    }
+    std::string why;
+    if (!WriteOutput(args.out, bytes, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        return 1;
+    }
+    return 0;
+}

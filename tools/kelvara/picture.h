@@ -1,0 +1,20 @@
+#pragma once
+// One graphic of a library replayed into a memory metafile, the way the import entry does it.
+
+#include <cstdint>
+#include <vector>
+
+#include "common/errors.h"
+
+struct ImportedPicture {
+    std::vector<uint8_t> metafileBits;  // the standard metafile, header first, no placeable header
+    int32_t right = 0, bottom = 0;      // the bounds (0, 0, right, bottom) in metafile units
+    static constexpr int32_t unitsPerInch = 2160;
+};
+
+// The number of graphics the library's directory lists; throws FilterError. `opened` tells
+// whether the file could be opened at all.
+int32_t GraphicCount(const char *library, bool &opened);
+
+// Renders graphic `index` with DrawGraphic onto a new metafile; throws FilterError.
+ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress);

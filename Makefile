@@ -34,7 +34,7 @@ test: test-native test-win32 test-asan
 
 # The main job on the bundled sample library.
 demo: native
-	@build/native/kelvara list samples/demo.kqlib
+	@scripts/demo build/native/kelvara out
 
 # Regenerates the bundled sample library with our writer.
 sample: native

@@ -18,15 +18,10 @@ HDC CreateMetaFileA(LPCSTR fileName)
 // Ends the surface whatever happens, as GDI does even when it cannot finish the metafile.
 HMETAFILE CloseMetaFile(HDC dc)
 {
-    std::shared_ptr<MetafileRecorder> found = RecorderFind(dc);
-    if (!found || found->windowSurface)
-        return nullptr;
-    std::shared_ptr<MetafileRecorder> recorder = RecorderRemove(dc);
+    std::shared_ptr<MetafileRecorder> recorder = RecorderEnd(dc, false);
     if (!recorder)
         return nullptr;
     std::lock_guard<std::mutex> lock(recorder->mutex);
-    recorder->open = false;
-    RecorderForgetObjects(*recorder);
     if (PlatformCallFails(CallCloseMetaFile) || !RecordWords(*recorder, MetaEof, {}))
         return nullptr;
     try {
@@ -59,25 +54,14 @@ int SetPolyFillMode(HDC dc, int mode)
 
 namespace {
 
-BOOL RecordExtent(HDC dc, MetaFunction function, int x, int y, LPSIZE previous, SIZE SurfaceView::*extent)
+// A metafile surface records the pair y first and succeeds; a window surface also answers.
+template <class F>
+BOOL RecordPair(HDC dc, MetaFunction function, int x, int y, F answer)
 {
     return WithRecorder(dc, BOOL(FALSE), [&](MetafileRecorder &recorder) -> BOOL {
         if (!RecordWords(recorder, function, {Low16(y), Low16(x)}))
             return FALSE;
-        if (!recorder.windowSurface)
-            return TRUE;
-        return SurfaceSetExtent(recorder.view, recorder.view.*extent, x, y, previous);
-    });
-}
-
-BOOL RecordOrigin(HDC dc, MetaFunction function, int x, int y, LPPOINT previous, POINT SurfaceView::*origin)
-{
-    return WithRecorder(dc, BOOL(FALSE), [&](MetafileRecorder &recorder) -> BOOL {
-        if (!RecordWords(recorder, function, {Low16(y), Low16(x)}))
-            return FALSE;
-        if (!recorder.windowSurface)
-            return TRUE;
-        return SurfaceSetOrigin(recorder.view.*origin, x, y, previous);
+        return recorder.windowSurface ? answer(recorder.view) : TRUE;
     });
 }
 
@@ -85,22 +69,26 @@ BOOL RecordOrigin(HDC dc, MetaFunction function, int x, int y, LPPOINT previous,
 
 BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous)
 {
-    return RecordExtent(dc, MetaSetWindowExt, x, y, previous, &SurfaceView::windowExt);
+    return RecordPair(dc, MetaSetWindowExt, x, y,
+                      [&](SurfaceView &view) { return SurfaceSetExtent(view, view.windowExt, x, y, previous); });
 }
 
 BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous)
 {
-    return RecordExtent(dc, MetaSetViewportExt, x, y, previous, &SurfaceView::viewportExt);
+    return RecordPair(dc, MetaSetViewportExt, x, y,
+                      [&](SurfaceView &view) { return SurfaceSetExtent(view, view.viewportExt, x, y, previous); });
 }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    return RecordOrigin(dc, MetaSetWindowOrg, x, y, previous, &SurfaceView::windowOrg);
+    return RecordPair(dc, MetaSetWindowOrg, x, y,
+                      [&](SurfaceView &view) { return SurfaceSetOrigin(view.windowOrg, x, y, previous); });
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    return RecordOrigin(dc, MetaSetViewportOrg, x, y, previous, &SurfaceView::viewportOrg);
+    return RecordPair(dc, MetaSetViewportOrg, x, y,
+                      [&](SurfaceView &view) { return SurfaceSetOrigin(view.viewportOrg, x, y, previous); });
 }
 
 // Recorded as given, not normalised.

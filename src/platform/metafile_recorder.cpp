@@ -70,10 +70,20 @@ std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
     });
 }
 
-std::shared_ptr<MetafileRecorder> RecorderRemove(HDC dc)
+std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
 {
+    std::shared_ptr<MetafileRecorder> found = RecorderFind(dc);
+    if (!found || found->windowSurface != windowSurface)
+        return nullptr;
     std::unique_ptr<RecorderSlot> slot = Recorders().Remove(dc.bits);
-    return slot ? slot->recorder : nullptr;
+    if (!slot)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(slot->recorder->mutex);
+    slot->recorder->open = false;
+    for (uint32_t object : slot->recorder->slots)
+        if (object != 0)
+            GdiForgetUser(HGDIOBJ(object), dc);
+    return slot->recorder;
 }
 
 bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
@@ -136,13 +146,6 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
         recorder.slots[size_t(slot)] = 0;
         return 0;
     });
-}
-
-void RecorderForgetObjects(MetafileRecorder &recorder)
-{
-    for (uint32_t object : recorder.slots)
-        if (object != 0)
-            GdiForgetUser(HGDIOBJ(object), recorder.self);
 }
 
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)

@@ -33,7 +33,9 @@ struct MetafileRecorder {
 // Null when the surface cannot be made.
 HDC RecorderCreate(bool windowSurface);
 std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc);
-std::shared_ptr<MetafileRecorder> RecorderRemove(HDC dc);
+// Takes a surface of the given kind out of use: it leaves the table, is closed to further
+// calls and its objects forget it. Null when dc names no such surface.
+std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface);
 
 // Runs f(recorder) under the surface's lock, or returns `failed` when dc names no open surface.
 template <class R, class F>
@@ -59,8 +61,6 @@ int RecorderTakeSlot(MetafileRecorder &recorder, HGDIOBJ object);
 
 // DeleteObject's news for a surface whose table holds the object.
 void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
-// The surface's objects no longer need to tell it of their deletion.
-void RecorderForgetObjects(MetafileRecorder &recorder);
 
 // The header (as it stands) and every record so far.
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder);

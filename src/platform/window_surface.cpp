@@ -16,14 +16,5 @@ std::vector<uint8_t> PlatformSurfaceBits(HDC surface)
 
 BOOL PlatformDestroyWindowSurface(HDC surface)
 {
-    std::shared_ptr<MetafileRecorder> found = RecorderFind(surface);
-    if (!found || !found->windowSurface)
-        return FALSE;
-    std::shared_ptr<MetafileRecorder> recorder = RecorderRemove(surface);
-    if (!recorder)
-        return FALSE;
-    std::lock_guard<std::mutex> lock(recorder->mutex);
-    recorder->open = false;
-    RecorderForgetObjects(*recorder);
-    return TRUE;
+    return RecorderEnd(surface, true) ? TRUE : FALSE;
 }

@@ -115,10 +115,7 @@ const GoldenCase goldenCases[] = {
      "f0010300040000002d01020004000000f0010000030000000000"},
     {"short sequence",
      [](HDC dc) {
-         SetMapMode(dc, MM_ANISOTROPIC);
-         SetPolyFillMode(dc, ALTERNATE);
-         SetWindowExtEx(dc, 2160, -2160, nullptr);
-         SetWindowOrgEx(dc, 0, 2160, nullptr);
+         SetUpPicture(dc, 2160, 2160);
          HBRUSH brush = CreateSolidBrush(0xFF0000);
          HPEN pen = CreatePen(PS_SOLID, 0, 0x0000FF);
          const POINT triangle[] = {{0, 0}, {2160, 0}, {1080, 2160}};

@@ -9,6 +9,16 @@
 #include "metafile_describer.h"
 #include "platform/win32.h"
 
+// The surface as the import prepares it for a picture of width x height: anisotropic, alternate
+// fill, y growing upward.
+inline void SetUpPicture(HDC dc, int width, int height)
+{
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetPolyFillMode(dc, ALTERNATE);
+    SetWindowExtEx(dc, width, -height, nullptr);
+    SetWindowOrgEx(dc, 0, height, nullptr);
+}
+
 // Records the calls into a fresh memory metafile and returns its bits.
 inline std::vector<uint8_t> RecordMetafile(const std::function<void(HDC)> &calls)
 {

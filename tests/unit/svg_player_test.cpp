@@ -12,14 +12,8 @@ const POINT triangle[] = {{0, 0}, {2160, 0}, {1080, 2160}};
 const std::string hairlineRule = "<style>@supports (vector-effect:non-scaling-stroke){.hairline{stroke-width:1px;"
                                  "vector-effect:non-scaling-stroke}}</style>\n";
 
-// A picture as the import records it: anisotropic, y growing upward, 1 x 0.5 inch.
-void ImportWindow(HDC dc)
-{
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetPolyFillMode(dc, ALTERNATE);
-    SetWindowExtEx(dc, 2160, -1080, nullptr);
-    SetWindowOrgEx(dc, 0, 1080, nullptr);
-}
+// A picture of 1 x 0.5 inch.
+void ImportWindow(HDC dc) { SetUpPicture(dc, 2160, 1080); }
 
 // The shapes drawn after the import window, without the document around them.
 std::string Shapes(const std::function<void(HDC)> &calls)

@@ -41,10 +41,7 @@ std::string ReadFile(const std::string &path)
 std::vector<uint8_t> Picture()
 {
     return RecordMetafile([](HDC dc) {
-        SetMapMode(dc, MM_ANISOTROPIC);
-        SetPolyFillMode(dc, ALTERNATE);
-        SetWindowExtEx(dc, 4320, -2160, nullptr);
-        SetWindowOrgEx(dc, 0, 2160, nullptr);
+        SetUpPicture(dc, 4320, 2160);
         HBRUSH red = CreateSolidBrush(0x0000FF);
         HPEN blue = CreatePen(PS_SOLID, 100, 0xFF0000);
         const POINT square[] = {{100, 100}, {1000, 100}, {1000, 1000}, {100, 1000}};

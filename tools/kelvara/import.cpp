@@ -10,8 +10,7 @@
 #include "failure.h"
 #include "output.h"
 #include "picture.h"
-#include "placeable.h"
-#include "svg_player.h"
+#include "picture_file.h"
 #include "verbs.h"
 
 namespace {
@@ -117,17 +116,11 @@ int RunImport(int argc, char **argv)
     }
 
     std::vector<uint8_t> bytes;
-    if (format == Format::Wmf) {
-        bytes = PlaceableMetafile(picture.metafileBits, picture.right, picture.bottom);
-    } else {
-        const SvgPicture svg = MetafileToSvg(picture.metafileBits, picture.right, picture.bottom);
-        if (!svg.error.empty()) {
-            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, svg.error.c_str());
-            return 1;
-        }
-        bytes.assign(svg.svg.begin(), svg.svg.end());
-    }
     std::string why;
+    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, format == Format::Svg, bytes, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
+        return 1;
+    }
     if (!WriteOutput(args.out, bytes, why)) {
         std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
         return 1;

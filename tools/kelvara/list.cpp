@@ -7,63 +7,10 @@
 
 #include "failure.h"
 #include "json_text.h"
-#include "library/reader.h"
-#include "platform/listbox.h"
+#include "listing.h"
 #include "verbs.h"
 
 namespace {
-
-struct Graphic {
-    std::string name;
-    int32_t offset;
-};
-
-struct Listing {
-    std::string name;
-    GraphicKind kind;
-    std::vector<Graphic> graphics;
-};
-
-const char *KindName(GraphicKind kind)
-{
-    switch (kind) {
-    case KindSquare: return "square";
-    case KindTall: return "tall";
-    case KindWide: return "wide";
-    default: return "none";
-    }
-}
-
-std::vector<Graphic> ItemsOf(HWND box)
-{
-    std::vector<Graphic> items;
-    LRESULT count = SendMessageA(box, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::string text(static_cast<size_t>(SendMessageA(box, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
-        std::vector<char> buffer(text.size() + 1);
-        SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-        text.assign(buffer.data(), text.size());
-        int32_t offset = static_cast<int32_t>(SendMessageA(box, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-        items.push_back(Graphic{text, offset});
-    }
-    return items;
-}
-
-// Fills `out` or throws the reader's FilterError.
-void ReadListing(LibraryReader &reader, Listing &out)
-{
-    HWND box = PlatformCreateListBox();
-    try {
-        reader.FillGraphicList(box);
-    } catch (...) {
-        DestroyWindow(box);
-        throw;
-    }
-    out.name = reader.libraryName;
-    out.kind = reader.kind;
-    out.graphics = ItemsOf(box);
-    DestroyWindow(box);
-}
 
 // Names go to a terminal as they are, except control characters, which could steer it.
 std::string Printable(const std::string &name)
@@ -127,23 +74,13 @@ int RunList(int argc, char **argv)
     if (!path)
         return UsageError(verb);
 
-    LibraryReader reader;
-    reader.Reset();
-    try {
-        reader.Open(path);
-    } catch (FilterError e) {
-        return ReportOpenFailure(path, e);
-    }
     Listing listing;
-    FilterError error = 0;
+    bool opened = false;
     try {
-        ReadListing(reader, listing);
+        listing = ReadLibraryListing(path, opened);
     } catch (FilterError e) {
-        error = e;
+        return opened ? ReportFailure(path, e) : ReportOpenFailure(path, e);
     }
-    reader.Close();
-    if (error)
-        return ReportFailure(path, error);
     json ? PrintJson(listing) : PrintPlain(listing);
     return 0;
 }

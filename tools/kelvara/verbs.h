@@ -11,6 +11,7 @@ struct Verb {
 
 int RunList(int argc, char **argv);
 int RunImport(int argc, char **argv);
+int RunConvert(int argc, char **argv);
 
 // Prints "usage: kelvara NAME USAGE" to stderr and returns 2.
 int UsageError(const Verb &verb);

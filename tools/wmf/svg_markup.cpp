@@ -94,8 +94,13 @@ std::string SvgMappingEnd(const SvgWindow &window, int32_t right, int32_t bottom
 std::string SvgShape(bool polygon, const std::vector<SvgPoint> &points, const SvgStroke &stroke, const SvgFill &fill)
 {
     std::string text = polygon ? "<polygon points=\"" : "<polyline points=\"";
-    for (size_t i = 0; i < points.size(); ++i)
-        text += (i == 0 ? "" : " ") + Number(points[i].x) + "," + Number(points[i].y);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i != 0)
+            text += ' ';
+        text += Number(points[i].x);
+        text += ',';
+        text += Number(points[i].y);
+    }
     text += "\"";
     if (!polygon || fill.none)
         text += " fill=\"none\"";

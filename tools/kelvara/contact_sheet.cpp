@@ -1,0 +1,105 @@
+#include "contact_sheet.h"
+
+#include "name_text.h"
+
+namespace {
+
+// Cells have a fixed size, so the grid is regular whatever the pictures and names hold.
+const char *const pageStyle = R"(body { margin: 0; padding: 16px; background: #eee; color: #222; font: 13px/1.4 sans-serif; }
+h1 { margin: 0 0 4px; font-size: 18px; }
+p.about { margin: 0 0 16px; color: #555; }
+ol.sheet { display: grid; grid-template-columns: repeat(auto-fill, 200px); gap: 12px; margin: 0; padding: 0; list-style: none; }
+li.cell { box-sizing: border-box; width: 200px; height: 240px; padding: 8px; overflow: hidden; background: #fff; border: 1px solid #ccc; }
+.picture { display: block; width: 182px; height: 182px; }
+.picture img { display: block; width: 182px; height: 182px; object-fit: contain; }
+div.picture { box-sizing: border-box; padding: 8px; color: #666; background: #f6f6f6; }
+div.picture.failed { color: #a00; background: #fee; }
+.caption { margin-top: 4px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.index { color: #888; }
+.files { font-size: 11px; }
+.files a { color: #36c; margin-right: 6px; }
+)";
+
+// A relative URL for a file of the folder: everything but unreserved characters encoded.
+std::string FileUrl(const std::string &name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Escaped(const std::string &utf8)
+{
+    std::string out;
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+const ConvertedFile *FileOf(const GraphicResult &g, const char *format)
+{
+    for (const ConvertedFile &f : g.files)
+        if (f.format == format)
+            return &f;
+    return nullptr;
+}
+
+void PutCell(std::string &out, const GraphicResult &g)
+{
+    const std::string name = HtmlText(g.name);
+    out += "<li class=\"cell\" id=\"g" + std::to_string(g.index) + "\">";
+    const ConvertedFile *svg = FileOf(g, "svg");
+    if (!g.converted)
+        out += "<div class=\"picture failed\">" + Escaped(g.error) +
+               (g.code ? " (" + std::to_string(*g.code) + ")" : "") + "</div>";
+    else if (svg)
+        out += "<a class=\"picture\" href=\"" + FileUrl(svg->name) + "\"><img src=\"" + FileUrl(svg->name) +
+               "\" alt=\"" + name + "\" loading=\"lazy\"></a>";
+    else
+        out += "<div class=\"picture\">no SVG written</div>";
+    out += "<div class=\"caption\" title=\"" + name + "\"><span class=\"index\">" + std::to_string(g.index) +
+           "</span> " + name + "</div><div class=\"files\">";
+    for (const ConvertedFile &f : g.files)
+        out += "<a href=\"" + FileUrl(f.name) + "\">" + f.format + "</a>";
+    out += "</div></li>\n";
+}
+
+}  // namespace
+
+std::string HtmlText(const std::string &name) { return Escaped(VisibleName(name)); }
+
+std::string ContactSheetHtml(const Conversion &conversion)
+{
+    const std::string title = HtmlText(conversion.libraryName);
+    const size_t count = conversion.graphics.size();
+    const int32_t failed = conversion.Failed();
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+                      "</title>\n<style>\n" + pageStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+    out += "<p class=\"about\">" + std::to_string(count) + (count == 1 ? " graphic" : " graphics");
+    if (failed)
+        out += ", " + std::to_string(failed) + " failed";
+    out += "; details in <a href=\"manifest.json\">manifest.json</a></p>\n<ol class=\"sheet\">\n";
+    for (const GraphicResult &g : conversion.graphics)
+        PutCell(out, g);
+    out += "</ol>\n</body>\n</html>\n";
+    return out;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// index.html of a converted library: every graphic's SVG in a grid of fixed-size cells, with
+// its index and name. Plain HTML and CSS that reference the files beside it: no script, nothing
+// fetched from anywhere else, so it reads offline in any browser.
+
+#include <string>
+
+#include "conversion.h"
+
+std::string ContactSheetHtml(const Conversion &conversion);
+
+// Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
+std::string HtmlText(const std::string &name);

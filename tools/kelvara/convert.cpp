@@ -1,0 +1,195 @@
+// kelvara convert LIBRARY -o DIR: every graphic of a library as SVG and WMF files, with a
+// contact sheet (index.html) and a manifest (manifest.json).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "contact_sheet.h"
+#include "conversion.h"
+#include "failure.h"
+#include "job_pool.h"
+#include "listing.h"
+#include "manifest.h"
+#include "name_text.h"
+#include "output_folder.h"
+#include "picture.h"
+#include "picture_file.h"
+#include "progress_line.h"
+#include "safe_names.h"
+#include "verbs.h"
+
+namespace {
+
+struct ConvertOptions {
+    const char *library = nullptr;
+    std::string folder;
+    std::vector<std::string> formats{"svg", "wmf"};
+    int jobs = 0;
+    bool quiet = false;
+};
+
+// 0: parsed; 2: a usage error, already reported; -1: --help, printed.
+int ParseOptions(int argc, char **argv, ConvertOptions &options)
+{
+    const Verb &verb = *FindVerb("convert");
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: kelvara convert %s\n\n%s.\n"
+                        "  -o DIR           the folder to write into (made when missing)\n"
+                        "  --format F       svg, wmf or both (default both)\n"
+                        "  --jobs N         graphics converted at once (default: one per core)\n"
+                        "  --quiet          no progress bar and no summary unless a graphic failed\n"
+                        "Exit status 0 when every graphic was converted, 1 when any failed.\n",
+                        verb.usage, verb.summary);
+            return -1;
+        } else if ((arg == "-o" || arg == "--output") && hasValue) {
+            options.folder = argv[++i];
+        } else if (arg == "--format" && hasValue) {
+            const std::string f = argv[++i];
+            if (f == "both")
+                options.formats = {"svg", "wmf"};
+            else if (f == "svg" || f == "wmf")
+                options.formats = {f};
+            else
+                return UsageError(verb);
+        } else if (arg == "--jobs" && hasValue) {
+            char *end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || n < 1 || n > 1024)
+                return UsageError(verb);
+            options.jobs = static_cast<int>(n);
+        } else if (arg == "--quiet" || arg == "-q") {
+            options.quiet = true;
+        } else if (arg.starts_with("-") || options.library) {
+            return UsageError(verb);
+        } else {
+            options.library = argv[i];
+        }
+    }
+    if (!options.library || options.folder.empty())
+        return UsageError(verb);
+    if (options.jobs == 0)
+        options.jobs = DefaultJobs();
+    return 0;
+}
+
+// One graphic, start to end; whatever goes wrong stays with this graphic.
+void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g)
+{
+    try {
+        const ImportedPicture picture = ImportPicture(options.library, g.index, nullptr);
+        g.width = picture.right;
+        g.height = picture.bottom;
+        for (const std::string &format : options.formats) {
+            std::vector<uint8_t> bytes;
+            if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, format == "svg", bytes, g.error))
+                return;
+            const std::string name = g.stem + "." + format;
+            std::string why;
+            if (!WriteFolderFile(folder, name, bytes, why)) {
+                g.error = "cannot write " + name + ": " + why;
+                return;
+            }
+            g.files.push_back({format, name});
+        }
+        g.converted = true;
+    } catch (FilterError code) {
+        g.error = FailureMessage(code);
+        g.code = code;
+    } catch (const std::bad_alloc &) {
+        g.error = FailureMessage(OutOfMemory);
+        g.code = OutOfMemory;
+    } catch (const std::exception &e) {
+        g.error = e.what();
+    }
+}
+
+// One line: how many were converted, and the first few failures with their errors.
+void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
+{
+    const int32_t count = static_cast<int32_t>(conversion.graphics.size());
+    const int32_t failed = conversion.Failed();
+    std::string line = "kelvara: " + std::string(options.library) + ": converted " +
+                       std::to_string(count - failed) + " of " + std::to_string(count) +
+                       (count == 1 ? " graphic" : " graphics") + " into " + options.folder;
+    int32_t listed = 0;
+    for (const GraphicResult &g : conversion.graphics) {
+        if (g.converted)
+            continue;
+        if (listed++ == 3) {
+            line += ", and " + std::to_string(failed - 3) + " more (see manifest.json)";
+            break;
+        }
+        line += std::string(listed == 1 ? "; failed: " : ", ") + std::to_string(g.index) + " \"" +
+                VisibleName(g.name) + "\": " + g.error + (g.code ? " (" + std::to_string(*g.code) + ")" : "");
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool WriteText(const OutputFolder &folder, const std::string &name, const std::string &text, std::string &why)
+{
+    return WriteFolderFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()), why);
+}
+
+}  // namespace
+
+int RunConvert(int argc, char **argv)
+{
+    ConvertOptions options;
+    if (const int parsed = ParseOptions(argc, argv, options))
+        return parsed < 0 ? 0 : parsed;
+
+    Listing listing;
+    bool opened = false;
+    try {
+        listing = ReadLibraryListing(options.library, opened);
+    } catch (FilterError e) {
+        return opened ? ReportFailure(options.library, e) : ReportOpenFailure(options.library, e);
+    }
+    Conversion conversion;
+    conversion.libraryName = listing.name;
+    conversion.kind = listing.kind;
+    std::vector<std::string> names;
+    for (const ListedGraphic &graphic : listing.graphics)
+        names.push_back(graphic.name);
+    const std::vector<std::string> stems = UniqueStems(names);
+    conversion.graphics.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        conversion.graphics[i].index = static_cast<int32_t>(i);
+        conversion.graphics[i].name = names[i];
+        conversion.graphics[i].stem = stems[i];
+    }
+
+    OutputFolder folder;
+    std::string why;
+    if (!OpenOutputFolder(options.folder, folder, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
+        return 1;
+    }
+    const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+    const int32_t count = static_cast<int32_t>(conversion.graphics.size());
+    RunJobs(
+        count, options.jobs, [&](int32_t i) { ConvertGraphic(options, folder, conversion.graphics[i]); },
+        [&](int32_t done) {
+            if (showProgress)
+                DrawProgressLine(done, count);
+        });
+    if (showProgress)
+        ClearProgressLine();
+
+    const bool wrote = WriteText(folder, "manifest.json", ManifestJson(conversion), why) &&
+                       WriteText(folder, "index.html", ContactSheetHtml(conversion), why);
+    CloseOutputFolder(folder);
+    if (!wrote) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
+        return 1;
+    }
+    if (!options.quiet || conversion.Failed())
+        PrintSummary(options, conversion);
+    return conversion.Failed() ? 1 : 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The folder a conversion writes into. It is opened once; every file is then made inside it by
+// name (never by a path), as a new file that cannot be a planted link, and renamed into place,
+// so nothing outside the folder is written whatever the names hold, and a reader never sees a
+// half-written file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct OutputFolder {
+    int fd = -1;
+};
+
+// Opens `path` as a folder, making it (and missing parents) first. False and `why` on failure.
+bool OpenOutputFolder(const std::string &path, OutputFolder &folder, std::string &why);
+void CloseOutputFolder(OutputFolder &folder);
+
+// Writes `bytes` as the file `name` of the folder, replacing a file of that name (a link of
+// that name is replaced, not followed). `name` must be a plain file name: not empty, not "."
+// or "..", no '/'. Safe to call from several threads. False and `why` on failure.
+bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
+                     std::string &why);

@@ -17,24 +17,23 @@ int32_t LibraryReader::ScaleCoord(int32_t v) const
     return TruncDiv(WrapMul(v, 240), scaleDivisor);
 }
 
-// The clamps run as written even for an empty box: a size of 0 gives -1 for any v >= 0.
-int32_t LibraryReader::ClampX(int32_t v) const
+namespace {
+
+// Into 0 .. size - 1, as written even for an empty box: a size of 0 gives -1 for any v >= 0.
+int32_t ClampInto(int32_t v, int32_t size)
 {
     if (v < 0)
         return 0;
-    if (v < scaledWidth)
+    if (v < size)
         return v;
-    return scaledWidth - 1;
+    return size - 1;
 }
 
-int32_t LibraryReader::ClampY(int32_t v) const
-{
-    if (v < 0)
-        return 0;
-    if (v < scaledHeight)
-        return v;
-    return scaledHeight - 1;
-}
+}  // namespace
+
+int32_t LibraryReader::ClampX(int32_t v) const { return ClampInto(v, scaledWidth); }
+
+int32_t LibraryReader::ClampY(int32_t v) const { return ClampInto(v, scaledHeight); }
 
 int32_t LibraryReader::ScaledX(int32_t v) const { return ClampX(ScaleCoord(v)); }
 

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
+bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -22,12 +20,10 @@ bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
     return true;
 }
 
-}  // namespace
-
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
 {
     if (path == "-") {
-        if (!WriteAll(STDOUT_FILENO, bytes)) {
+        if (!WriteAllToDescriptor(STDOUT_FILENO, bytes)) {
             why = std::strerror(errno);
             return false;
         }
@@ -41,7 +37,7 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllToDescriptor(fd, bytes);
     int saved = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -1,5 +1,5 @@
-// kelvara import LIBRARY [--index N] -o OUT: one graphic replayed into a metafile as the import
-// entry does it, written as a placeable .wmf or played into an .svg.
+// kelvara import LIBRARY [--index N] -o OUT: one graphic imported through the filter's exports,
+// as a host does it, written as a placeable .wmf or played into an .svg.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "failure.h"
 #include "output.h"
-#include "picture.h"
+#include "filter_host.h"
 #include "picture_file.h"
 #include "verbs.h"
 
@@ -22,6 +22,7 @@ struct ImportArgs {
     const char *out = nullptr;
     int32_t index = 0;
     Format format = Format::Unknown;  // from --format, else from OUT's name
+    bool quiet = false;               // no progress line
 };
 
 Format FormatNamed(const std::string &name)
@@ -72,6 +73,8 @@ int Parse(int argc, char **argv, ImportArgs &args)
                 return UsageError(verb);
             else if (!std::strcmp(a, "--index") && !ParseIndex(value, args.index))
                 return UsageError(verb);
+        } else if (options && !std::strcmp(a, "--quiet")) {
+            args.quiet = true;
         } else if (options && a[0] == '-' && a[1] != '\0') {
             return UsageError(verb);
         } else if (args.library) {
@@ -102,18 +105,18 @@ int RunImport(int argc, char **argv)
         return 2;
     }
 
-    ImportedPicture picture;
-    bool opened = false;
-    try {
-        // The graphic must be one the directory lists: the header or another record's bytes
-        // are never a graphic a user wants.
-        const int32_t count = GraphicCount(args.library, opened);
-        if (args.index < 0 || args.index >= count)
-            throw FilterError(BadFileData);
-        picture = ImportPicture(args.library, args.index, nullptr);
-    } catch (FilterError e) {
-        return opened ? ReportFailure(args.library, e) : ReportOpenFailure(args.library, e);
+    const FilterExports filter = LoadFilter();
+    if (!filter.module) {
+        std::fprintf(stderr, "kelvara: the filter kelvara.dll or one of its exports is missing\n");
+        return 1;
     }
+    // The filter imports only graphics the directory lists: the header or another record's
+    // bytes are never a graphic a user wants.
+    const HostedImport picture =
+        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet);
+    if (picture.result != 0)
+        return picture.opened ? ReportFailure(args.library, picture.result)
+                              : ReportOpenFailure(args.library, picture.result);
 
     std::vector<uint8_t> bytes;
     std::string why;

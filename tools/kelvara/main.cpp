@@ -7,7 +7,7 @@
 
 static const Verb verbs[] = {
     {"list", "LIBRARY [--json]", "list the graphics of a library with their record offsets", RunList},
-    {"import", "LIBRARY [--index N] [--format wmf|svg] -o OUT", "render one graphic to a placeable .wmf or an .svg (OUT - is stdout)", RunImport},
+    ImportVerb,
     {"convert", "LIBRARY -o DIR [--format svg|wmf|both] [--jobs N] [--quiet]", "convert every graphic into a folder of SVG and WMF files with a contact sheet and a manifest", RunConvert},
 };
 

@@ -13,6 +13,10 @@ int RunList(int argc, char **argv);
 int RunImport(int argc, char **argv);
 int RunConvert(int argc, char **argv);
 
+// kelvara.exe offers the same import, under the same synopsis.
+inline constexpr Verb ImportVerb = {"import", "LIBRARY [--index N] [--format wmf|svg] [--quiet] -o OUT",
+                                    "render one graphic to a placeable .wmf or an .svg (OUT - is stdout)", RunImport};
+
 // Prints "usage: kelvara NAME USAGE" to stderr and returns 2.
 int UsageError(const Verb &verb);
 const Verb *FindVerb(const char *name);

@@ -1,0 +1,66 @@
+// Writing a command's result on Windows: "-" is stdout, in binary; a file is written beside its
+// destination and moved over it, so that it appears whole or not at all. Failures are told in
+// the C runtime's words, as on Linux.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "output.h"
+
+namespace {
+
+bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const unsigned chunk = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        const int n = _write(fd, bytes.data() + done, chunk);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
+{
+    if (path == "-") {
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::fflush(stdout);
+        if (!WriteAll(_fileno(stdout), bytes)) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    const size_t slash = path.find_last_of("\\/");
+    const std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kelvara-" +
+                             std::to_string(GetCurrentProcessId()) + ".tmp";
+    const int fd = _open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    int saved = errno;
+    if (_close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ok = false;
+        saved = EACCES;
+    }
+    if (!ok) {
+        _unlink(temp.c_str());
+        why = std::strerror(saved);
+    }
+    return ok;
+}

@@ -18,8 +18,10 @@
 // so does a source at or beyond pos, which names bytes not yet written: the decoder never
 // reads memory it has not written.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "library/bounds.h"
 #include "library/file_reads.h"
 #include "library/reader.h"
 #include "render/wrapping.h"
@@ -185,6 +187,113 @@ struct Decoder {
     }
 };
 
+// The tokens of a group whose flag byte has been read, decoded without a check per byte. The
+// group is taken only where nothing in it can fail or end: the packed bytes it may touch (its
+// at most 16, and the 32 that a copy may read past them) are all among the `left` ones, and the
+// output has room for eight of the longest matches and the copies' overrun. Lengths up to 18
+// only (lengthBits up to 4), and only once the output is longer than a span and a token.
+//
+// There every source lies in the span before pos, and the base stays a whole number of spans
+// from its start, so a match's distance back from pos follows from its offset alone:
+// ((pos - start - 1 - offset) mod S) + 1. The base is worked out again at the end.
+//
+// Copies are done in fixed blocks that may run past the token's own bytes; later output
+// overwrites the rest. A match copied in 16-byte blocks has a distance of at least 16, so each
+// block reads only bytes already final; the shorter distances take Decoder::Match. Returns
+// false, having consumed nothing, when the group does not qualify.
+constexpr int32_t kFastGroupInput = 14 + 32;
+constexpr int64_t kFastGroupOutput = 8 * 18 + 32;
+
+// FixedBits, when not -1, is the lengthBits the group is compiled for: with 4, the value every
+// packer writes, shifts and masks become constants.
+template <int FixedBits>
+bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
+{
+    const int bits = FixedBits >= 0 ? FixedBits : lengthBits;
+    if (bits > 4 || in.left < kFastGroupInput || out.length - out.pos < kFastGroupOutput ||
+        out.pos <= out.span + out.maxToken)
+        return false;
+    const int shift = 16 - bits;
+    const uint64_t mask = (uint64_t{1} << shift) - 1;
+    const int64_t start = (int64_t{1} << bits) + 2;  // the base's first value
+    // Positions are kept as q = pos - start - 1, so that a match's distance less one is
+    // (q - offset) mod S, its source at atStart + q - that, and the next output at atStart + q + 1.
+    uint8_t *const atStart = out.window + start;
+    uint64_t q = static_cast<uint64_t>(out.pos - start - 1);
+    const uint8_t *p = in.p;
+    auto pos = [&] { return static_cast<int64_t>(q) + start + 1; };
+    auto shortMatch = [&](uint64_t back, uint64_t length) {
+        const int64_t at = pos();
+        out.pos = at;
+        out.Match(at - static_cast<int64_t>(back) - 1, static_cast<int64_t>(length));
+        q += static_cast<uint64_t>(out.pos - at);
+    };
+
+    if (flags == 0xFF) {
+        // Eight literals, and so on for as many such groups as follow and qualify.
+        for (;;) {
+            std::memcpy(atStart + q + 1, p, 8);
+            q += 8;
+            p += 8;
+            if (*p != 0xFF || static_cast<int32_t>(p - in.p) + kFastGroupInput > in.left ||
+                out.length - pos() < kFastGroupOutput)
+                break;
+            ++p;
+        }
+    } else if (std::popcount(flags) >= 6) {
+        // Mostly literals: each run of them is copied at once, the match after it on its own.
+        for (int tokens = 8; tokens > 0;) {
+            const int run = std::min(std::countr_zero(~flags), tokens);
+            std::memcpy(atStart + q + 1, p, 8);
+            q += static_cast<uint64_t>(run);
+            p += run;
+            flags >>= run;
+            tokens -= run;
+            if (tokens == 0)
+                break;
+            const uint64_t code = uint64_t{p[0]} << 8 | p[1];
+            const uint64_t length = (code >> shift) + 3;
+            const uint64_t back = (q - (code & mask)) & mask;  // the distance less one
+            if (back < 15) {
+                shortMatch(back, length);
+            } else {
+                std::memcpy(atStart + q + 1, atStart + q - back, 16);
+                std::memcpy(atStart + q + 17, atStart + q - back + 16, 16);
+                q += length;
+            }
+            p += 2;
+            flags >>= 1;
+            --tokens;
+        }
+    } else {
+        for (int i = 0; i < 8; ++i, flags >>= 1) {
+            // Both readings of the token are worked out and one is picked by mask, so that the
+            // mix of literals and matches costs no mispredicted branches.
+            const uint64_t literal = flags & 1;
+            const uint64_t pick = 0 - literal;  // all ones for a literal
+            const uint64_t code = uint64_t{p[0]} << 8 | p[1];
+            const uint64_t length = (code >> shift) + 3;
+            const uint64_t back = (q - (code & mask)) & mask;
+            if ((literal ^ 1) & uint64_t{back < 15}) {
+                shortMatch(back, length);
+            } else {
+                const auto pickPointer = static_cast<uintptr_t>(pick);
+                const uintptr_t matchFrom = reinterpret_cast<uintptr_t>(atStart + (q - back));
+                const auto *from = reinterpret_cast<const uint8_t *>((reinterpret_cast<uintptr_t>(p) & pickPointer) |
+                                                                     (matchFrom & ~pickPointer));
+                std::memcpy(atStart + q + 1, from, 16);
+                std::memcpy(atStart + q + 17, from + 16, 16);
+                q += (1 & pick) | (length & ~pick);
+            }
+            p += 2 - literal;
+        }
+    }
+    in.Take(static_cast<int32_t>(p - in.p));
+    out.pos = pos();
+    out.base = start + ((out.pos - start) & ~static_cast<int64_t>(mask));
+    return true;
+}
+
 }  // namespace
 
 void LibraryReader::Unpack(int32_t packedBytes, int32_t unpackedSize)
@@ -192,7 +301,7 @@ void LibraryReader::Unpack(int32_t packedBytes, int32_t unpackedSize)
     // Offsets have 16 - b bits; a larger b has no meaning, and nothing is read for it.
     if (static_cast<uint32_t>(lengthBits) > 16)
         throw FilterError(BadFileData);
-    AllocateWindow(unpackedSize);
+    AllocateWindow(WindowSizeFor(*this, packedBytes, unpackedSize));  // what the packed bytes can fill
     windowPos = 0;
     int32_t counter = packedBytes;
     {
@@ -202,6 +311,8 @@ void LibraryReader::Unpack(int32_t packedBytes, int32_t unpackedSize)
         const uint32_t offsetMask = static_cast<uint32_t>(out.span - 1);
         while (counter > 0) {
             uint32_t flags = in.Next();
+            if (lengthBits == 4 ? FastGroup<4>(out, in, flags, 4) : FastGroup<-1>(out, in, flags, lengthBits))
+                continue;
             if (flags == 0xFF && in.left >= 8 && out.length - out.pos >= 8) {
                 std::memcpy(out.window + out.pos, in.Take(8), 8);  // eight literals at once
                 for (int i = 0; i < 8; ++i) {

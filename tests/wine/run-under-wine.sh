@@ -72,6 +72,17 @@ unmanaged_windows() {
         >>"$session/wine.log" 2>&1 </dev/null
 }
 
+# Wine as packaged here does not find its own fonts: the dialogs would fall back to bitmap
+# fonts and the title bar's close box to a letter. Linked into the prefix, Tahoma serves the
+# standard dialog font and Marlett the caption buttons.
+wine_fonts() {
+    local fonts=$prefix/drive_c/windows/Fonts font
+    [[ -d /usr/share/wine/fonts && -d $fonts ]] || return 0
+    for font in /usr/share/wine/fonts/*.ttf; do
+        ln -sf "$font" "$fonts/"
+    done
+}
+
 start_server() {
     if ! timeout 60 wineserver -p >>"$session/wine.log" 2>&1 </dev/null; then
         log "wineserver did not start"
@@ -111,7 +122,7 @@ start_session() {
     local attempt
     for attempt in 1 2; do
         if { [[ -f $prefix/system.reg ]] || timeout 240 wineboot -i >>"$session/wine.log" 2>&1 </dev/null; } &&
-            unmanaged_windows; then
+            wine_fonts && unmanaged_windows; then
             log "display $display, prefix $prefix ready"
             return 0
         fi

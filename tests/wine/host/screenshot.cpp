@@ -12,13 +12,12 @@ bool SaveScreenshot(HWND window, const std::string &path)
     RECT r{};
     if (!GetWindowRect(window, &r))
         return false;
-    const int margin = 8;
-    const int left = r.left - margin > 0 ? r.left - margin : 0;
-    const int top = r.top - margin > 0 ? r.top - margin : 0;
-    const int width = r.right + margin - left, height = r.bottom + margin - top;
+    const int width = r.right - r.left, height = r.bottom - r.top;
 
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    // The window's own pixels, frame and children included, as its thread last painted them:
+    // what the screen shows once the window system has copied them there.
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -31,7 +30,7 @@ bool SaveScreenshot(HWND window, const std::string &path)
     bool ok = bitmap != nullptr;
     if (ok) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        ok = BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+        ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
         GdiFlush();
         std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
         const auto *bgrx = static_cast<const uint8_t *>(pixels);
@@ -51,7 +50,7 @@ bool SaveScreenshot(HWND window, const std::string &path)
         }
     }
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, source);
     return ok;
 }
 

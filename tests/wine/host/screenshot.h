@@ -7,7 +7,7 @@
 
 namespace host {
 
-// Copies the screen area of `window` (with a small margin) and writes it to `path`.
+// Copies the pixels of `window`, its frame included, and writes them to `path`.
 bool SaveScreenshot(HWND window, const std::string &path);
 
 }  // namespace host

@@ -113,6 +113,32 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
     return static_cast<DWORD>(target);
 }
 
+// Regular files are disk files, the only ones with a size; the rest have none.
+DWORD GetFileType(HANDLE file)
+{
+    int fd = Lookup(file).fd;
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return FILE_TYPE_UNKNOWN;
+    if (S_ISREG(st.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return FILE_TYPE_PIPE;
+    return S_ISCHR(st.st_mode) ? FILE_TYPE_CHAR : FILE_TYPE_UNKNOWN;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
+{
+    int fd = Lookup(file).fd;
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return INVALID_FILE_SIZE;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);  // without the high part, the low 32 bits alone
+}
+
 BOOL CloseHandle(HANDLE object)
 {
     std::unique_ptr<OpenFile> f = files.Remove(object.bits);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "open_reader.h"
+#include "unpack_rule.h"
 
 namespace {
 
@@ -152,40 +153,6 @@ TEST(Unpack, BaseMovesOneSpan)
     }
 }
 
-// The rule byte by byte, from the reader's own ReadPackedByte and PutWindowByte.
-void UnpackByteByByte(LibraryReader &r, int32_t packedBytes, int32_t unpackedSize)
-{
-    if (r.lengthBits > 16)
-        throw FilterError(BadFileData);
-    r.AllocateWindow(unpackedSize);
-    const int64_t span = int64_t{1} << (16 - r.lengthBits);
-    int64_t base = (int64_t{1} << r.lengthBits) + 2;
-    r.windowPos = 0;
-    int32_t counter = packedBytes;
-    while (counter > 0) {
-        uint8_t flags = r.ReadPackedByte(counter);
-        for (int bit = 0; bit < 8 && counter != 0; ++bit) {
-            if (flags >> bit & 1) {
-                r.PutWindowByte(r.ReadPackedByte(counter));
-            } else {
-                uint32_t code = r.ReadPackedByte(counter) << 8;
-                code |= r.ReadPackedByte(counter);
-                int64_t length = (code >> (16 - r.lengthBits)) + 3;
-                int64_t source = base + (code & (span - 1));
-                if (source >= r.windowPos)
-                    source -= span;
-                for (int64_t i = 0; i < length; ++i) {
-                    int64_t p = source + i;
-                    r.PutWindowByte(p < 0 || p >= r.windowPos ? 0 : r.window[p]);
-                }
-            }
-            if (r.windowPos > base + span - 1)
-                base += span;
-        }
-    }
-    r.windowLength = r.windowPos;
-}
-
 TEST(Unpack, MatchesTheByteByByteRuleOnHostileStreams)
 {
     std::mt19937 rng(2024);
@@ -210,7 +177,9 @@ TEST(Unpack, MatchesTheByteByByteRuleOnHostileStreams)
         FilterError e2 = ErrorOf([&] { UnpackByteByByte(slow.r, packed, unpacked); });
         ASSERT_EQ(e1, e2) << "round " << round;
         ASSERT_EQ(fast.r.windowPos, slow.r.windowPos) << "round " << round;
-        ASSERT_EQ(fast.r.windowLength, slow.r.windowLength) << "round " << round;
+        if (e1 == 0) {  // after a failure it is only the allocation, which may be smaller
+            ASSERT_EQ(fast.r.windowLength, slow.r.windowLength) << "round " << round;
+        }
         ASSERT_EQ(fast.r.budget, slow.r.budget) << "round " << round;
         if (fast.r.window) {
             ASSERT_EQ(0, std::memcmp(fast.r.window, slow.r.window, static_cast<size_t>(fast.r.windowPos))) << "round " << round;

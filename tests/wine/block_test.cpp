@@ -18,6 +18,20 @@ class Import : public wt::FilterTest {};
 
 const char *const kMissing = "Z:\\no\\such\\library.kqlib";
 
+// A library file of these bytes or, without bytes, a path where there is none.
+class FileOrNone {
+public:
+    explicit FileOrNone(const std::optional<kw::Bytes> &bytes)
+    {
+        if (bytes)
+            file_.emplace(*bytes);
+    }
+    std::string Path() const { return file_ ? file_->Path() : kMissing; }
+
+private:
+    std::optional<fixtures::LibraryFile> file_;
+};
+
 TEST_F(Block, AfterGetFilterInfoByteForByte)
 {
     BlockHandle block;
@@ -135,11 +149,9 @@ TEST_F(Preferences, FailuresAreDroppedOnAFreshBlock)
 {
     for (const BrokenFile &broken : BrokenFiles()) {
         SCOPED_TRACE(broken.what);
-        std::optional<fixtures::LibraryFile> file;
-        if (broken.bytes)
-            file.emplace(*broken.bytes);
+        const FileOrNone file(broken.bytes);
         BlockHandle block;
-        wt::Prepare(block, file ? file->Path() : kMissing, host::ModeInteractive, 3);
+        wt::Prepare(block, file.Path(), host::ModeInteractive, 3);
         host::Block expected = block.Read();
         host::CreatedWindows windows;
         EXPECT_EQ(host::Preferences(block), 0);
@@ -154,15 +166,13 @@ TEST_F(Preferences, FailuresBecomePendingAfterASuccessfulPass)
     fixtures::LibraryFile good(fixtures::Shelf());
     for (const BrokenFile &broken : BrokenFiles()) {
         SCOPED_TRACE(broken.what);
-        std::optional<fixtures::LibraryFile> file;
-        if (broken.bytes)
-            file.emplace(*broken.bytes);
+        const FileOrNone file(broken.bytes);
         BlockHandle block;
         wt::Prepare(block, good.Path(), host::ModeQuery, 1);
         ASSERT_EQ(host::Preferences(block), 0);
         ASSERT_EQ(block.Read().shapeCode, 1);
 
-        block.SetPath(file ? file->Path() : kMissing);
+        block.SetPath(file.Path());
         for (uint16_t mode : {host::ModeQuery, host::ModeInteractive}) {
             block.Edit([&](host::Block &b) { b.mode = mode; });
             host::Block expected = block.Read();
@@ -299,13 +309,11 @@ TEST_F(Import, FailuresReturnTheirCodeAndLeaveNothing)
     fixtures::LibraryFile good(fixtures::Shelf());
     for (const ImportFailure &f : ImportFailures()) {
         SCOPED_TRACE(f.what);
-        std::optional<fixtures::LibraryFile> file;
-        if (f.bytes)
-            file.emplace(*f.bytes);
+        const FileOrNone file(f.bytes);
         BlockHandle block;
         wt::Prepare(block, good.Path(), host::ModeQuery, 0);
         ASSERT_EQ(wt::QueryPass(block), 0);  // the module handle, for the progress dialog
-        wt::Prepare(block, file ? file->Path() : kMissing, host::ModeInteractive, f.index);
+        wt::Prepare(block, file.Path(), host::ModeInteractive, f.index);
         const host::Block before = block.Read();
 
         wt::GuardedPicture out;

@@ -1,4 +1,5 @@
 #include "library/reader.h"
+#include "render/path_bounds.h"
 #include "render/wrapping.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool LibraryReader::DrawPath(int32_t &x, int32_t &y)
     ReadBytes(pathCommands, length);
     const int32_t n = CountPathPoints(CurveSteps, length);
     bool closed = false;
-    AllocatePoints(n);
+    AllocatePoints(PathPointsToHold(*this, n, length, style));
 
     for (int32_t i = 0; i < length; ++i) {
         const uint8_t c = pathCommands[i];

@@ -116,6 +116,19 @@ expect_status 0 "$kelvara" convert demo.kqlib -o svgonly --format svg --quiet
 [[ -z $(ls svgonly | grep -v '\.svg$' | grep -v '^index.html$\|^manifest.json$') ]] || fail "--format svg wrote others"
 expect_status 0 "$kelvara" convert demo.kqlib -o wmfonly --format wmf --quiet
 [[ -z $(ls wmfonly | grep '\.svg$') ]] || fail "--format wmf wrote SVGs"
+# The manifest's sizes are those of the pictures: units, and inches as the SVGs give them.
+python3 - svgonly <<'PY'
+import json, os, re, sys
+folder = sys.argv[1]
+manifest = json.load(open(os.path.join(folder, "manifest.json")))
+assert manifest["unitsPerInch"] == 2160 and manifest["count"] == len(manifest["graphics"]) > 0
+for g in manifest["graphics"]:
+    svg = open(os.path.join(folder, g["files"]["svg"])).read()
+    size = g["size"]
+    want = f'width="{size["widthInches"]:g}in" height="{size["heightInches"]:g}in" viewBox="0 0 {size["width"]} {size["height"]}"'
+    assert want in svg, (g, svg[:200])
+    assert abs(size["widthInches"] * 2160 - size["width"]) < 1 and abs(size["heightInches"] * 2160 - size["height"]) < 1, g
+PY
 first=$(python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["graphics"][0]; print(g["files"]["svg"][:-4])' svgonly/manifest.json)
 expect_status 0 "$kelvara" import demo.kqlib --index 0 -o imported.svg
 expect_status 0 "$kelvara" import demo.kqlib --index 0 -o imported.wmf

@@ -7,14 +7,6 @@
 
 namespace {
 
-// The pictures' inches as the SVGs give them, as a number.
-std::string Inches(int32_t units)
-{
-    std::string text = SvgInches(units);
-    text.resize(text.size() - 2);  // "in"
-    return text;
-}
-
 void PutGraphic(std::string &out, const GraphicResult &g)
 {
     out += "    {\"index\": " + std::to_string(g.index) + ", \"name\": " + JsonStringOfBytes(g.name);
@@ -24,7 +16,7 @@ void PutGraphic(std::string &out, const GraphicResult &g)
     out += "}";
     if (g.converted) {
         out += ", \"size\": {\"width\": " + std::to_string(g.width) + ", \"height\": " + std::to_string(g.height) +
-               ", \"widthInches\": " + Inches(g.width) + ", \"heightInches\": " + Inches(g.height) + "}";
+               ", \"widthInches\": " + InchesNumber(g.width) + ", \"heightInches\": " + InchesNumber(g.height) + "}";
     } else {
         out += ", \"error\": {\"message\": " + JsonStringOfBytes(g.error) +
                ", \"code\": " + (g.code ? std::to_string(*g.code) : "null") + "}";

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "output.h"
+
 namespace {
 
 std::atomic<uint32_t> tempSerial{0};
@@ -27,20 +29,6 @@ bool MakeFolders(const std::string &path)
         if (slash == std::string::npos)
             return true;
     }
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,7 +78,7 @@ bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const 
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllToDescriptor(fd, bytes);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

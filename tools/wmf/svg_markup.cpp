@@ -28,7 +28,7 @@ bool WindowIsBounds(const AxisMapping &x, const AxisMapping &y, int32_t right, i
 
 }  // namespace
 
-std::string SvgInches(int32_t units)
+std::string InchesNumber(int32_t units)
 {
     int64_t tenThousandths = (int64_t(units) * 10000 + PictureUnitsPerInch / 2) / PictureUnitsPerInch;
     std::string text = Number(tenThousandths / 10000);
@@ -40,8 +40,10 @@ std::string SvgInches(int32_t units)
         while (text.back() == '0')
             text.pop_back();
     }
-    return text + "in";
+    return text;
 }
+
+std::string SvgInches(int32_t units) { return InchesNumber(units) + "in"; }
 
 std::string SvgColor(uint32_t colorref)
 {

@@ -32,8 +32,9 @@ struct SvgFill {
     bool evenOdd = true;
 };
 
-// `units` at 2160 to the inch, rounded to four decimals: "5.5556in".
+// `units` at 2160 to the inch, rounded to four decimals: "5.5556in"; the number alone, "5.5556".
 std::string SvgInches(int32_t units);
+std::string InchesNumber(int32_t units);
 std::string SvgColor(uint32_t colorref);
 
 // With hairlines, the document carries the rule that makes them one pixel wide (see SvgShape).

@@ -32,16 +32,13 @@ int64_t MostBytesLeft(const LibraryReader &r)
 
 int32_t WindowSizeFor(const LibraryReader &r, int32_t packedBytes, int32_t unpackedSize)
 {
-    if (unpackedSize <= 0 || r.lengthBits < 0 || r.lengthBits > 16)
-        return unpackedSize;  // no window, one that cannot be allocated, or no decoding at all
-    const int64_t longest = (int64_t{1} << r.lengthBits) + 2;
-    // A stream of k bytes holds at most k / 2 matches and nothing that yields more.
-    auto mostOutput = [&](int64_t bytes) { return bytes / 2 * longest; };
-    int64_t readable = std::max(packedBytes, 0);
-    if (!r.readingWindow && r.budget >= 0)
-        readable = std::min<int64_t>(readable, r.budget);
-    if (mostOutput(readable) >= unpackedSize)
-        return unpackedSize;  // the usual case, decided without asking the system
-    readable = std::min(readable, MostBytesLeft(r));
-    return static_cast<int32_t>(std::clamp<int64_t>(mostOutput(readable), 1, unpackedSize));
+    // A window this small is allocated as asked, without asking the system about the file.
+    constexpr int32_t kSmallWindow = 1 << 20;
+    if (unpackedSize <= kSmallWindow || r.lengthBits < 0 || r.lengthBits > 16)
+        return unpackedSize;  // also no window, one that cannot be allocated, or no decoding at all
+    // A stream of k bytes holds at most k / 2 matches of 2^b + 2 bytes each, and nothing that
+    // yields more.
+    const int64_t readable = std::min<int64_t>(std::max(packedBytes, 0), MostBytesLeft(r));
+    const int64_t mostOutput = readable / 2 * ((int64_t{1} << r.lengthBits) + 2);
+    return static_cast<int32_t>(std::clamp<int64_t>(mostOutput, 1, unpackedSize));
 }

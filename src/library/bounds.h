@@ -15,7 +15,7 @@
 int64_t MostBytesLeft(const LibraryReader &r);
 
 // The window to allocate for Unpack(packedBytes, unpackedSize): unpackedSize, or less where the
-// packed bytes that can be read could not produce that much (every token costs at least two
-// bytes per 2^b + 2 bytes of output). Never less than 1 byte when unpackedSize is positive, so
-// that a window exists exactly when it would have.
+// packed bytes that can be read could not produce that much (no token yields more than 2^b + 2
+// bytes per two bytes it takes). Never less than 1 byte when unpackedSize is positive, so that
+// a window exists exactly when it would have. Windows up to 1 MiB are taken as asked.
 int32_t WindowSizeFor(const LibraryReader &r, int32_t packedBytes, int32_t unpackedSize);

@@ -3,8 +3,12 @@ JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=address,undefined
+# libFuzzer needs clang: the fuzz targets have a build of their own, instrumented throughout.
+CMAKE_FUZZ = CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKELVARA_SANITIZE=fuzzer-no-link,address,undefined
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup native win32 asan test test-native test-win32 test-asan demo sample clean
+.PHONY: setup native win32 asan test test-native test-win32 test-asan fuzz demo sample clean
 
 setup:
 	@scripts/setup
@@ -31,6 +35,12 @@ test-win32: win32 native
 	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
 
 test: test-native test-win32 test-asan
+
+# Each fuzz target for FUZZ_SECONDS (default 60), side by side; fails on any finding.
+fuzz: setup
+	@$(CMAKE_FUZZ) >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target kelvara-fuzz-seeds fuzz_import fuzz_unpack fuzz_directory
+	@fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 # The main job on the bundled sample library.
 demo: native

@@ -2,23 +2,6 @@
 
 #include "library/reader.h"
 
-int32_t GraphicCount(const char *library, bool &opened)
-{
-    LibraryReader reader;
-    reader.Reset();
-    opened = false;
-    reader.Open(library);
-    opened = true;
-    try {
-        const int32_t count = reader.ReadHeader();
-        reader.Close();
-        return count;
-    } catch (FilterError) {
-        reader.Close();
-        throw;
-    }
-}
-
 // The same calls in the same order as the import entry, so that the bits are what a host gets.
 ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress)
 {

@@ -12,9 +12,5 @@ struct ImportedPicture {
     static constexpr int32_t unitsPerInch = 2160;
 };
 
-// The number of graphics the library's directory lists; throws FilterError. `opened` tells
-// whether the file could be opened at all.
-int32_t GraphicCount(const char *library, bool &opened);
-
 // Renders graphic `index` with DrawGraphic onto a new metafile; throws FilterError.
 ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress);

@@ -63,7 +63,8 @@ void LibraryReader::ReadBytes(void *dst, int32_t n)
     // A window read never runs on into the file, even when the file holds the bytes.
     if (n > windowLength - windowPos)
         throw FilterError(BadFileData);
-    std::memcpy(dst, window + windowPos, static_cast<size_t>(n));
+    if (n > 0)  // a read of nothing may come with no buffer at all (an empty path's commands)
+        std::memcpy(dst, window + windowPos, static_cast<size_t>(n));
     budget = WrapSub(budget, n);
     windowPos += n;
     if (windowPos >= windowLength)

@@ -7,33 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "every_operation.h"
 #include "library/reader.h"
-#include "writer.h"
 
 namespace {
 
 using kw::Bytes;
 namespace fs = std::filesystem;
-
-// Every operation once, with points in the given encoding.
-Bytes EveryOperation(uint8_t encoding)
-{
-    kw::Ops ops;
-    ops.PenWidth(2).PenColor(200, 10, 10).BrushColor(10, 200, 10).SkipByte(7);
-    ops.Rectangle(StyleBrush | StylePen, 3, 4, 40, 30);
-    ops.Polyline(StyleBrush | encoding, {{1, 1}, {20, 5}, {18, 30}});
-    ops.Polygon(StyleBrush | StylePen | encoding, {{5, 5}, {60, 5}, {30, 50}, {5, 5}});
-    ops.Polygon(StyleBrush | StylePen | encoding, {{10, 10}, {50, 12}, {40, 40}});
-    ops.Polygon(StylePen | encoding, {{2, 2}, {2, 2}});
-    kw::PathBuilder curve;
-    curve.Move({10, 10}).Lines({{30, 10}, {30, 20}}).Curves({{{{40, 30}, {20, 50}, {10, 20}}}}).Close();
-    ops.Path(StyleBrush | StylePen | encoding, curve);
-    kw::PathBuilder open;
-    open.Curves({{{{5, 60}, {60, 60}, {70, 5}}}}).Lines({{0, 0}});
-    ops.Path(StyleBrush | encoding, open);
-    ops.Polyline(StylePen | encoding, {{0, 0}, {70, 70}, {-5, 80}, {1000, -1000}});
-    return ops.End().bytes;
-}
 
 Bytes Separate(uint8_t code)
 {
@@ -71,11 +51,11 @@ std::vector<kw::Library> Libraries()
         const uint16_t w = k == 1 ? 36 : 144, h = k == 2 ? 36 : 100;
         kw::Library lib(kinds[k], "Every operation");
         for (uint8_t encoding : {kw::EncBytes, kw::EncAbsolute, kw::EncNibbles})
-            lib.Add("plain", kw::PlainRecord(EveryOperation(encoding), w, h));
+            lib.Add("plain", kw::PlainRecord(kw::EveryOperation(encoding), w, h));
         for (int bits : {0, 4, 8, 12, 16})
-            lib.Add("packed", kw::PackedRecord(EveryOperation(kw::EncNibbles), w, h, bits, bits % 3 + 1));
+            lib.Add("packed", kw::PackedRecord(kw::EveryOperation(kw::EncNibbles), w, h, bits, bits % 3 + 1));
         kw::Record continued;
-        continued.ops = EveryOperation(kw::EncBytes);
+        continued.ops = kw::EveryOperation(kw::EncBytes);
         continued.ops.pop_back();  // the end operation comes from the stored bytes
         continued.packed = true;
         continued.continuation = kw::Ops().Rectangle(StylePen, 0, 0, 9, 9).End().bytes;
@@ -133,7 +113,7 @@ int main(int argc, char **argv)
         directory.Put(withIndex);
     }
 
-    const Bytes ops = EveryOperation(kw::EncBytes);
+    const Bytes ops = kw::EveryOperation(kw::EncBytes);
     for (int bits = 0; bits <= 16; ++bits) {
         const Bytes stream = kw::Pack(ops, bits);
         unpack.Put(UnpackInput(bits, static_cast<int32_t>(ops.size()), 0x00, 0, stream));

@@ -57,6 +57,11 @@ void LibraryReader::ReadBytes(void *dst, int32_t n)
                 throw FilterError(BadFileData);
             budget -= n;
         }
+        if (readAhead && n <= readAheadLength - readAheadPos) {  // the common case, served here without a call
+            std::memcpy(dst, readAhead + readAheadPos, static_cast<size_t>(n));
+            readAheadPos += n;
+            return;
+        }
         ReadFromFile(*this, dst, n);
         return;
     }
@@ -71,10 +76,38 @@ void LibraryReader::ReadBytes(void *dst, int32_t n)
         FreeWindow();  // used up: reads continue in the file after the packed data
 }
 
+namespace {
+
+// A read of a few bytes that the window or the read-ahead buffer serves outright, with the
+// budget charged as ReadBytes would; false, with nothing changed, where ReadBytes must decide
+// (a test that may fail, the window's last bytes, a buffer running out).
+template <int32_t N>
+bool ReadInPlace(LibraryReader &r, uint8_t *dst)
+{
+    if (r.readingWindow) {
+        if (r.windowLength - r.windowPos <= N)
+            return false;
+        std::memcpy(dst, r.window + r.windowPos, N);
+        r.windowPos += N;
+        r.budget = WrapSub(r.budget, N);
+        return true;
+    }
+    if ((r.budget >= 0 && r.budget < N) || r.readAheadLength - r.readAheadPos < N)
+        return false;
+    std::memcpy(dst, r.readAhead + r.readAheadPos, N);
+    r.readAheadPos += N;
+    if (r.budget >= 0)
+        r.budget -= N;
+    return true;
+}
+
+}  // namespace
+
 uint8_t LibraryReader::ReadU8()
 {
     uint8_t b;
-    ReadBytes(&b, 1);
+    if (!ReadInPlace<1>(*this, &b))
+        ReadBytes(&b, 1);
     return b;
 }
 
@@ -83,7 +116,8 @@ int8_t LibraryReader::ReadS8() { return static_cast<int8_t>(ReadU8()); }
 uint16_t LibraryReader::ReadU16()
 {
     uint8_t b[2];
-    ReadBytes(b, 2);
+    if (!ReadInPlace<2>(*this, b))
+        ReadBytes(b, 2);
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
@@ -92,7 +126,8 @@ int16_t LibraryReader::ReadS16() { return static_cast<int16_t>(ReadU16()); }
 int32_t LibraryReader::ReadS32()
 {
     uint8_t b[4];
-    ReadBytes(b, 4);
+    if (!ReadInPlace<4>(*this, b))
+        ReadBytes(b, 4);
     return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
 

@@ -25,7 +25,7 @@ HMETAFILE CloseMetaFile(HDC dc)
     if (PlatformCallFails(CallCloseMetaFile) || !RecordWords(*recorder, MetaEof, {}))
         return nullptr;
     try {
-        return MetafileAdd(RecorderBits(*recorder));
+        return MetafileAdd(RecorderTakeBits(*recorder));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include "platform/metafile_recorder.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/gdi_objects.h"
 #include "platform/handle_table.h"
@@ -30,12 +32,21 @@ void AppendWord(std::vector<uint8_t> &bits, uint16_t word)
 }
 
 // Reserves the whole record first, so that a failed allocation leaves no half record behind.
+// The buffer grows by half again each time, so that a long recording is not copied once per
+// record; when that much cannot be had, exactly the record's room is tried.
 bool BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
 {
-    try {
-        recorder.bits.reserve(recorder.bits.size() + 2 * size_t(words));
-    } catch (const std::bad_alloc &) {
-        return false;
+    const size_t needed = recorder.bits.size() + 2 * size_t(words);
+    if (needed > recorder.bits.capacity()) {
+        try {
+            recorder.bits.reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2));
+        } catch (const std::bad_alloc &) {
+            try {
+                recorder.bits.reserve(needed);
+            } catch (const std::bad_alloc &) {
+                return false;
+            }
+        }
     }
     AppendWord(recorder.bits, static_cast<uint16_t>(words & 0xFFFFu));
     AppendWord(recorder.bits, static_cast<uint16_t>(words >> 16));
@@ -100,9 +111,12 @@ bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT
     if (!BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count)))
         return false;
     AppendWord(recorder.bits, count);
-    for (uint16_t i = 0; i < count; ++i) {
-        AppendWord(recorder.bits, Low16(points[i].x));
-        AppendWord(recorder.bits, Low16(points[i].y));
+    // The room is reserved already: the pairs are written in place, not appended byte by byte.
+    size_t at = recorder.bits.size();
+    recorder.bits.resize(at + 4 * size_t(count));
+    for (uint16_t i = 0; i < count; ++i, at += 4) {
+        PutWord(recorder.bits, at, Low16(points[i].x));
+        PutWord(recorder.bits, at + 2, Low16(points[i].y));
     }
     return true;
 }
@@ -148,9 +162,11 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
     });
 }
 
-std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
+namespace {
+
+// The header as it stands, over the room left for it at the front of `bits`.
+void PutHeader(const MetafileRecorder &recorder, std::vector<uint8_t> &bits)
 {
-    std::vector<uint8_t> bits = recorder.bits;
     uint32_t size = static_cast<uint32_t>(bits.size() / 2);
     PutWord(bits, 0, MetaTypeMemory);
     PutWord(bits, 2, MetaHeaderWords);
@@ -161,5 +177,19 @@ std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
     PutWord(bits, 12, static_cast<uint16_t>(recorder.maxRecord & 0xFFFFu));
     PutWord(bits, 14, static_cast<uint16_t>(recorder.maxRecord >> 16));
     PutWord(bits, 16, 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
+{
+    std::vector<uint8_t> bits = recorder.bits;
+    PutHeader(recorder, bits);
     return bits;
+}
+
+std::vector<uint8_t> RecorderTakeBits(MetafileRecorder &recorder)
+{
+    PutHeader(recorder, recorder.bits);
+    return std::move(recorder.bits);
 }

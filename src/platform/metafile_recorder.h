@@ -64,6 +64,8 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
 
 // The header (as it stands) and every record so far.
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder);
+// The same, taken out of a recorder that records no more (a closed metafile): no copy is made.
+std::vector<uint8_t> RecorderTakeBits(MetafileRecorder &recorder);
 
 // Arguments are recorded as their low 16 bits, in two's complement.
 constexpr uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }

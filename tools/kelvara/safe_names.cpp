@@ -69,7 +69,7 @@ std::string SafeStem(std::string_view name)
     if (out.empty())
         out = "unnamed";
     if (IsDeviceName(out))
-        out.insert(out.find('.') == std::string::npos ? out.size() : out.find('.'), "_");
+        out.insert(out.find('.') == std::string::npos ? out.size() : out.find('.'), 1, '_');
     return out;
 }
 

@@ -25,13 +25,8 @@ void PutWord(std::vector<uint8_t> &bits, size_t at, uint16_t word)
     bits[at + 1] = static_cast<uint8_t>(word >> 8);
 }
 
-void AppendWord(std::vector<uint8_t> &bits, uint16_t word)
-{
-    bits.push_back(static_cast<uint8_t>(word & 0xFFu));
-    bits.push_back(static_cast<uint8_t>(word >> 8));
-}
-
-// Reserves the whole record first, so that a failed allocation leaves no half record behind.
+// Reserves the whole record first, so that a failed allocation leaves no half record behind;
+// the record's words are then written in place.
 // The buffer grows by half again each time, so that a long recording is not copied once per
 // record; when that much cannot be had, exactly the record's room is tried.
 bool BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
@@ -48,9 +43,11 @@ bool BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t wor
             }
         }
     }
-    AppendWord(recorder.bits, static_cast<uint16_t>(words & 0xFFFFu));
-    AppendWord(recorder.bits, static_cast<uint16_t>(words >> 16));
-    AppendWord(recorder.bits, function);
+    const size_t at = recorder.bits.size();
+    recorder.bits.resize(at + 6);
+    PutWord(recorder.bits, at, static_cast<uint16_t>(words & 0xFFFFu));
+    PutWord(recorder.bits, at + 2, static_cast<uint16_t>(words >> 16));
+    PutWord(recorder.bits, at + 4, function);
     if (words > recorder.maxRecord)
         recorder.maxRecord = words;
     return true;
@@ -101,8 +98,12 @@ bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initial
 {
     if (!BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size())))
         return false;
-    for (uint16_t word : params)
-        AppendWord(recorder.bits, word);
+    size_t at = recorder.bits.size();
+    recorder.bits.resize(at + 2 * params.size());
+    for (uint16_t word : params) {
+        PutWord(recorder.bits, at, word);
+        at += 2;
+    }
     return true;
 }
 
@@ -110,13 +111,17 @@ bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT
 {
     if (!BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count)))
         return false;
-    AppendWord(recorder.bits, count);
-    // The room is reserved already: the pairs are written in place, not appended byte by byte.
+    // The room is reserved already: the count and the pairs are written in place.
     size_t at = recorder.bits.size();
-    recorder.bits.resize(at + 4 * size_t(count));
-    for (uint16_t i = 0; i < count; ++i, at += 4) {
-        PutWord(recorder.bits, at, Low16(points[i].x));
-        PutWord(recorder.bits, at + 2, Low16(points[i].y));
+    recorder.bits.resize(at + 2 + 4 * size_t(count));
+    PutWord(recorder.bits, at, count);
+    uint8_t *out = recorder.bits.data() + at + 2;
+    for (uint16_t i = 0; i < count; ++i, out += 4) {
+        const uint16_t x = Low16(points[i].x), y = Low16(points[i].y);
+        out[0] = static_cast<uint8_t>(x & 0xFFu);
+        out[1] = static_cast<uint8_t>(x >> 8);
+        out[2] = static_cast<uint8_t>(y & 0xFFu);
+        out[3] = static_cast<uint8_t>(y >> 8);
     }
     return true;
 }

@@ -1,0 +1,45 @@
+// kelvara-benchlib DIR: writes the benchmarks' large libraries into DIR, for measurements made
+// from outside (peak memory, system calls) on the command-line host:
+//   large-plain-N.kqlib, large-packed-N.kqlib   one graphic of N points, N = 10k, 100k, 1M
+//   typical-200.kqlib                           one graphic of 200 shapes
+//   many-10000.kqlib                            10,000 small graphics
+// Each line of stdout: file name, file bytes, the graphic's unpacked operation bytes.
+#include <cstdio>
+#include <string>
+
+#include "inputs.h"
+
+namespace {
+
+void Save(const std::string &dir, const std::string &name, const kw::Library &lib, size_t unpacked)
+{
+    const kw::Bytes bytes = lib.Build();
+    kw::WriteWholeFile(dir + "/" + name, bytes);
+    std::printf("%s %zu %zu\n", name.c_str(), bytes.size(), unpacked);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kelvara-benchlib DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    for (int64_t points : {10000, 100000, 1000000}) {
+        const bench::Drawing d = bench::MakeDrawing(points);
+        for (bool packed : {false, true}) {
+            kw::Library lib("KQA", "Large");
+            lib.Add("Large", packed ? kw::PackedRecord(d.ops, bench::kWidth, bench::kHeight)
+                                    : kw::PlainRecord(d.ops, bench::kWidth, bench::kHeight));
+            Save(dir, std::string("large-") + (packed ? "packed-" : "plain-") + std::to_string(points) + ".kqlib", lib,
+                 d.ops.size());
+        }
+    }
+    const bench::LibraryFile &typical = bench::TypicalGraphicLibrary(200);
+    Save(dir, "typical-200.kqlib", typical.lib, 0);
+    const bench::LibraryFile &many = bench::ListingLibrary(10000);
+    Save(dir, "many-10000.kqlib", many.lib, 0);
+    return 0;
+}

@@ -70,8 +70,37 @@ std::vector<kw::Library> Libraries()
         packed.Add("g", kw::PackedRecord(Separate(code)));
         libs.push_back(packed);
     }
+    // Paths asking for more points than a point list can hold: with their points, without
+    // enough bytes for them, and ended by an unknown command before any point.
+    for (int variant = 0; variant < 3; ++variant) {
+        Bytes commands{variant == 2 ? uint8_t{'X'} : uint8_t{'M'}};
+        for (int i = 0; i < 17; ++i)
+            commands.insert(commands.end(), {'B', 255});
+        commands.push_back(0);
+        kw::Ops ops;
+        ops.PathRaw(StylePen | 0x08, commands, {}).Raw(Bytes(variant == 0 ? 1 + 17 * 255 * 3 : 40, 0x77));
+        kw::Library lib("KQA", "Many curves");
+        lib.Add("g", variant == 0 ? kw::PackedRecord(ops.End().bytes) : kw::PlainRecord(ops.End().bytes));
+        libs.push_back(lib);
+    }
+    // A long packed record, whose decoding runs past the first span of output.
+    kw::Ops longer;
+    for (int i = 0; i < 600; ++i)
+        longer.PenColor(static_cast<uint8_t>(i), 0, 0).Rectangle(StyleBrush, static_cast<uint16_t>(i % 50), 1, 60, 60);
+    kw::Library lib("KQB", "Long");
+    lib.Add("g", kw::PackedRecord(longer.End().bytes, 72, 144));
+    libs.push_back(lib);
     libs.push_back(kw::Library("KQA", "Empty"));
     return libs;
+}
+
+// Output of a few symbols in runs and repeats: packs small, unpacks past the first span.
+Bytes FewSymbols(size_t n)
+{
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>("abcab"[(i / 7 + i * i / 97) % 5]);
+    return out;
 }
 
 Bytes UnpackInput(int lengthBits, int32_t unpackedSize, uint8_t budget, int8_t packedDelta, const Bytes &stream)
@@ -119,6 +148,9 @@ int main(int argc, char **argv)
         unpack.Put(UnpackInput(bits, static_cast<int32_t>(ops.size()), 0x00, 0, stream));
         unpack.Put(UnpackInput(bits, static_cast<int32_t>(ops.size()) - 3, 0x80, 0, stream));
     }
+    const Bytes longer = FewSymbols(12000);
+    for (int bits : {1, 2, 3, 4, 6})
+        unpack.Put(UnpackInput(bits, static_cast<int32_t>(longer.size()), 0x00, 0, kw::Pack(longer, bits)));
     unpack.Put(UnpackInput(4, 9, 0x00, 0, {0x03, 0x61, 0x62, 0x4F, 0xEE}));
     unpack.Put(UnpackInput(16, 70000, 0x00, 0, {0x00, 0xFF, 0xFF, 0x00, 0x00}));
     unpack.Put(UnpackInput(4, 100, 0x81, -1, {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x00, 0x00, 0x10}));

@@ -18,7 +18,8 @@ namespace {
 
 using kw::Bytes;
 
-// ImportGR through the exports, without dialogs: the code, and the metafile's bits on success.
+// The exports as a host calls them, without dialogs: a block, the path, a query pass and the
+// import. The code (the query's, when it left one pending), and the metafile's bits on success.
 struct Imported {
     FilterError code;
     std::vector<uint8_t> bits;
@@ -34,6 +35,7 @@ Imported ImportOf(const Bytes &library, int16_t index = 0)
     b->mode = ModeQuery;
     b->graphicIndex = index;
     GlobalUnlock(block);
+    EXPECT_EQ(GetFilterPreferences(nullptr, nullptr, block, 0), 0);
     PictureInfo picture{};
     Imported out{ImportGR(0, 0, &picture, block), {}};
     GlobalFree(block);

@@ -58,7 +58,8 @@ void LibraryReader::ReadBytes(void *dst, int32_t n)
             budget -= n;
         }
         if (readAhead && n <= readAheadLength - readAheadPos) {  // the common case, served here without a call
-            std::memcpy(dst, readAhead + readAheadPos, static_cast<size_t>(n));
+            if (n > 0)  // an empty path's command buffer is null: memcpy must not see it
+                std::memcpy(dst, readAhead + readAheadPos, static_cast<size_t>(n));
             readAheadPos += n;
             return;
         }

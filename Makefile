@@ -7,8 +7,9 @@ CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZ
 CMAKE_FUZZ = CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKELVARA_SANITIZE=fuzzer-no-link,address,undefined
 FUZZ_SECONDS ?= 60
+CMAKE_BENCH = cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: setup native win32 asan test test-native test-win32 test-asan fuzz demo sample clean
+.PHONY: setup native win32 asan test test-native test-win32 test-asan fuzz bench demo sample clean
 
 setup:
 	@scripts/setup
@@ -41,6 +42,14 @@ fuzz: setup
 	@$(CMAKE_FUZZ) >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target kelvara-fuzz-seeds fuzz_import fuzz_unpack fuzz_directory
 	@fuzz/run build/fuzz $(FUZZ_SECONDS)
+
+# The benchmarks (bench/README.md), in a Release build of their own; never part of test.
+# BENCH_ARGS go to the benchmark program, e.g. BENCH_ARGS=--benchmark_filter=Unpack.
+bench: setup
+	@$(CMAKE_BENCH) >/dev/null
+	@cmake --build build/bench -j $(JOBS) --target kelvara_bench kelvara-benchlib kelvara-benchimport kelvara
+	build/bench/kelvara_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json $(BENCH_ARGS)
+	bench/peak_memory.sh build/bench
 
 # The main job on the bundled sample library.
 demo: native

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Peak memory of imports of the large graphics, measured from outside as the maximum resident
+# set size over the same program's base (its run on a graphic of a few kilobytes):
+#   host:  kelvara-benchimport, a host that keeps the metafile's handle (the import's own peak)
+#   cli:   kelvara import -o OUT.wmf, which also copies the metafile's bits and writes the file
+# The limit is the graphic's unpacked operation bytes + the metafile's bytes + 4 MiB.
+#   peak_memory.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "${1:?build directory}")
+work=$build/bench-inputs
+mkdir -p "$work"
+"$build/kelvara-benchlib" "$work" >"$work/sizes.txt"
+
+# Maximum resident set size in KiB of one run of the command.
+peak() {
+    /usr/bin/time -f %M -o "$work/time.txt" "$@" >/dev/null
+    tail -1 "$work/time.txt"
+}
+
+baseHost=$(peak "$build/kelvara-benchimport" "$work/typical-200.kqlib")
+baseCli=$(peak "$build/kelvara" import "$work/typical-200.kqlib" -o "$work/base.wmf" --quiet)
+
+printf '%-24s %10s %10s %10s %10s %10s %s\n' library unpacked output host cli limit "(KiB)"
+for name in large-plain-100000 large-packed-100000 large-plain-1000000 large-packed-1000000; do
+    lib=$work/$name.kqlib
+    unpacked=$(awk -v f="$name.kqlib" '$1 == f { print int($3 / 1024) }' "$work/sizes.txt")
+    output=$(( $("$build/kelvara-benchimport" "$lib" | awk '{ print $2 }') / 1024 ))
+    host=$(( $(peak "$build/kelvara-benchimport" "$lib") - baseHost ))
+    cli=$(( $(peak "$build/kelvara" import "$lib" -o "$work/out.wmf" --quiet) - baseCli ))
+    limit=$(( unpacked + output + 4096 ))
+    verdict() { (( $1 <= limit )) && echo ok || echo over; }
+    printf '%-24s %10d %10d %10d %10d %10d host %s, cli %s\n' "$name" "$unpacked" "$output" "$host" "$cli" "$limit" \
+        "$(verdict "$host")" "$(verdict "$cli")"
+done

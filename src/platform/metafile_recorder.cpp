@@ -1,6 +1,7 @@
 #include "platform/metafile_recorder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -19,38 +20,30 @@ HandleTable<RecorderSlot> &Recorders()
     return table;
 }
 
-void PutWord(std::vector<uint8_t> &bits, size_t at, uint16_t word)
+void PutWord(uint8_t *at, uint16_t word)
 {
-    bits[at] = static_cast<uint8_t>(word & 0xFFu);
-    bits[at + 1] = static_cast<uint8_t>(word >> 8);
+    at[0] = static_cast<uint8_t>(word & 0xFFu);
+    at[1] = static_cast<uint8_t>(word >> 8);
 }
 
 // Reserves the whole record first, so that a failed allocation leaves no half record behind;
-// the record's words are then written in place.
-// The buffer grows by half again each time, so that a long recording is not copied once per
-// record; when that much cannot be had, exactly the record's room is tried.
-bool BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
+// the record's words are then written in place. The buffer grows by half again each time, so
+// that a long recording is not moved once per record; when that much cannot be had, exactly
+// the record's room is tried. Returns where the record's parameters go, or null.
+uint8_t *BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
 {
     const size_t needed = recorder.bits.size() + 2 * size_t(words);
-    if (needed > recorder.bits.capacity()) {
-        try {
-            recorder.bits.reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2));
-        } catch (const std::bad_alloc &) {
-            try {
-                recorder.bits.reserve(needed);
-            } catch (const std::bad_alloc &) {
-                return false;
-            }
-        }
-    }
-    const size_t at = recorder.bits.size();
-    recorder.bits.resize(at + 6);
-    PutWord(recorder.bits, at, static_cast<uint16_t>(words & 0xFFFFu));
-    PutWord(recorder.bits, at + 2, static_cast<uint16_t>(words >> 16));
-    PutWord(recorder.bits, at + 4, function);
+    if (needed > recorder.bits.capacity() &&
+        !recorder.bits.Reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2)) &&
+        !recorder.bits.Reserve(needed))
+        return nullptr;
+    uint8_t *at = recorder.bits.Extend(2 * size_t(words));
+    PutWord(at, static_cast<uint16_t>(words & 0xFFFFu));
+    PutWord(at + 2, static_cast<uint16_t>(words >> 16));
+    PutWord(at + 4, function);
     if (words > recorder.maxRecord)
         recorder.maxRecord = words;
-    return true;
+    return at + 6;
 }
 
 }  // namespace
@@ -60,7 +53,9 @@ HDC RecorderCreate(bool windowSurface)
     try {
         auto recorder = std::make_shared<MetafileRecorder>();
         recorder->windowSurface = windowSurface;
-        recorder->bits.assign(MetaHeaderBytes, 0);
+        if (!recorder->bits.Reserve(MetaHeaderBytes))
+            return nullptr;
+        std::memset(recorder->bits.Extend(MetaHeaderBytes), 0, MetaHeaderBytes);
         recorder->pen = GetStockObject(BLACK_PEN);
         recorder->brush = GetStockObject(WHITE_BRUSH);
         uint32_t bits = Recorders().Add(std::make_unique<RecorderSlot>(RecorderSlot{recorder}));
@@ -96,12 +91,11 @@ std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
 
 bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
 {
-    if (!BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size())))
+    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size()));
+    if (!at)
         return false;
-    size_t at = recorder.bits.size();
-    recorder.bits.resize(at + 2 * params.size());
     for (uint16_t word : params) {
-        PutWord(recorder.bits, at, word);
+        PutWord(at, word);
         at += 2;
     }
     return true;
@@ -109,19 +103,14 @@ bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initial
 
 bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT *points, uint16_t count)
 {
-    if (!BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count)))
+    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count));
+    if (!at)
         return false;
-    // The room is reserved already: the count and the pairs are written in place.
-    size_t at = recorder.bits.size();
-    recorder.bits.resize(at + 2 + 4 * size_t(count));
-    PutWord(recorder.bits, at, count);
-    uint8_t *out = recorder.bits.data() + at + 2;
-    for (uint16_t i = 0; i < count; ++i, out += 4) {
-        const uint16_t x = Low16(points[i].x), y = Low16(points[i].y);
-        out[0] = static_cast<uint8_t>(x & 0xFFu);
-        out[1] = static_cast<uint8_t>(x >> 8);
-        out[2] = static_cast<uint8_t>(y & 0xFFu);
-        out[3] = static_cast<uint8_t>(y >> 8);
+    PutWord(at, count);
+    at += 2;
+    for (uint16_t i = 0; i < count; ++i, at += 4) {
+        PutWord(at, Low16(points[i].x));
+        PutWord(at + 2, Low16(points[i].y));
     }
     return true;
 }
@@ -169,32 +158,32 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
 
 namespace {
 
-// The header as it stands, over the room left for it at the front of `bits`.
-void PutHeader(const MetafileRecorder &recorder, std::vector<uint8_t> &bits)
+// The header as it stands, over the room left for it at the front of the bits.
+void PutHeader(const MetafileRecorder &recorder, uint8_t *bits)
 {
-    uint32_t size = static_cast<uint32_t>(bits.size() / 2);
-    PutWord(bits, 0, MetaTypeMemory);
-    PutWord(bits, 2, MetaHeaderWords);
-    PutWord(bits, 4, MetaVersion);
-    PutWord(bits, 6, static_cast<uint16_t>(size & 0xFFFFu));
-    PutWord(bits, 8, static_cast<uint16_t>(size >> 16));
-    PutWord(bits, 10, recorder.noObjects);
-    PutWord(bits, 12, static_cast<uint16_t>(recorder.maxRecord & 0xFFFFu));
-    PutWord(bits, 14, static_cast<uint16_t>(recorder.maxRecord >> 16));
-    PutWord(bits, 16, 0);
+    uint32_t size = static_cast<uint32_t>(recorder.bits.size() / 2);
+    PutWord(bits, MetaTypeMemory);
+    PutWord(bits + 2, MetaHeaderWords);
+    PutWord(bits + 4, MetaVersion);
+    PutWord(bits + 6, static_cast<uint16_t>(size & 0xFFFFu));
+    PutWord(bits + 8, static_cast<uint16_t>(size >> 16));
+    PutWord(bits + 10, recorder.noObjects);
+    PutWord(bits + 12, static_cast<uint16_t>(recorder.maxRecord & 0xFFFFu));
+    PutWord(bits + 14, static_cast<uint16_t>(recorder.maxRecord >> 16));
+    PutWord(bits + 16, 0);
 }
 
 }  // namespace
 
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
 {
-    std::vector<uint8_t> bits = recorder.bits;
-    PutHeader(recorder, bits);
+    std::vector<uint8_t> bits(recorder.bits.data(), recorder.bits.data() + recorder.bits.size());
+    PutHeader(recorder, bits.data());
     return bits;
 }
 
-std::vector<uint8_t> RecorderTakeBits(MetafileRecorder &recorder)
+ByteBuffer RecorderTakeBits(MetafileRecorder &recorder)
 {
-    PutHeader(recorder, recorder.bits);
+    PutHeader(recorder, recorder.bits.data());
     return std::move(recorder.bits);
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/metafile_format.h"
 #include "platform/surface_view.h"
 #include "platform/win32.h"
@@ -22,7 +23,7 @@ struct MetafileRecorder {
     HDC self;
     bool windowSurface = false;
     bool open = true;              // false once the metafile is closed
-    std::vector<uint8_t> bits;     // room for the header, then the records
+    ByteBuffer bits;               // room for the header, then the records
     uint32_t maxRecord = 0;        // words, of the largest record so far
     uint16_t noObjects = 0;        // object-table slots ever needed
     std::vector<uint32_t> slots;   // object table: the handle held by each slot, 0 when free
@@ -65,7 +66,7 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
 // The header (as it stands) and every record so far.
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder);
 // The same, taken out of a recorder that records no more (a closed metafile): no copy is made.
-std::vector<uint8_t> RecorderTakeBits(MetafileRecorder &recorder);
+ByteBuffer RecorderTakeBits(MetafileRecorder &recorder);
 
 // Arguments are recorded as their low 16 bits, in two's complement.
 constexpr uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }

@@ -7,17 +7,17 @@
 
 namespace {
 
-HandleTable<std::vector<uint8_t>> &Metafiles()
+HandleTable<ByteBuffer> &Metafiles()
 {
-    static HandleTable<std::vector<uint8_t>> table;
+    static HandleTable<ByteBuffer> table;
     return table;
 }
 
 }  // namespace
 
-HMETAFILE MetafileAdd(std::vector<uint8_t> bits)
+HMETAFILE MetafileAdd(ByteBuffer bits)
 {
-    return HMETAFILE(Metafiles().Add(std::make_unique<std::vector<uint8_t>>(std::move(bits))));
+    return HMETAFILE(Metafiles().Add(std::make_unique<ByteBuffer>(std::move(bits))));
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile)
@@ -28,7 +28,7 @@ BOOL DeleteMetaFile(HMETAFILE metafile)
 // Without a buffer: the size in bytes. With one: the bytes copied, at most `size`.
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data)
 {
-    return Metafiles().With(metafile.bits, [&](const std::vector<uint8_t> *bits) -> UINT {
+    return Metafiles().With(metafile.bits, [&](const ByteBuffer *bits) -> UINT {
         if (bits == nullptr)
             return 0;
         UINT total = static_cast<UINT>(bits->size());

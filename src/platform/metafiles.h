@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/win32.h"
 
 // Null when the table is full.
-HMETAFILE MetafileAdd(std::vector<uint8_t> bits);
+HMETAFILE MetafileAdd(ByteBuffer bits);

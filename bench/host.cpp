@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -53,26 +55,35 @@ size_t ReadFilePrefix(const char *path, size_t bytes)
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
         return 0;
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bytes]);
+    static uint8_t buffer[65536];
     size_t done = 0;
     while (done < bytes) {
-        const size_t piece = bytes - done < 65536 ? bytes - done : 65536;
-        const ssize_t got = ::read(fd, buffer.get() + done, piece);
+        const size_t piece = bytes - done < sizeof buffer ? bytes - done : sizeof buffer;
+        const ssize_t got = ::read(fd, buffer, piece);
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
     }
     ::close(fd);
-    benchmark::DoNotOptimize(buffer.get()[done ? done - 1 : 0]);
+    benchmark::DoNotOptimize(buffer[0]);
     return done;
 }
 
-void WriteFreshBytes(size_t bytes)
+void WriteOutputFile(size_t bytes)
 {
-    std::unique_ptr<uint8_t[]> out(new uint8_t[bytes]);
-    std::memset(out.get(), 0x5A, bytes);
-    benchmark::DoNotOptimize(out.get()[bytes ? bytes - 1 : 0]);
-    benchmark::ClobberMemory();
+    static const std::string path = (std::filesystem::temp_directory_path() / "kelvara-bench-output").string();
+    static std::vector<uint8_t> piece(1 << 20, 0x5A);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    for (size_t done = 0; done < bytes;) {
+        const size_t n = bytes - done < piece.size() ? bytes - done : piece.size();
+        const ssize_t put = ::write(fd, piece.data(), n);
+        if (put <= 0)
+            break;
+        done += static_cast<size_t>(put);
+    }
+    ::close(fd);
 }
 
 }  // namespace bench

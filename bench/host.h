@@ -27,10 +27,10 @@ private:
     HGLOBAL block_ = nullptr;
 };
 
-// Reads `bytes` bytes from the start of the file into a fresh buffer, in reads of 64 KiB, as
-// the least any reader of them must do. Returns the bytes read.
+// The least any reader or writer of the bytes must do, as the yardsticks: reading `bytes` bytes
+// from the start of the file in reads of 64 KiB (returns the bytes read), and writing `bytes`
+// bytes to a file in the temporary directory, made anew each time, in writes of 1 MiB.
 size_t ReadFilePrefix(const char *path, size_t bytes);
-// Writes `bytes` bytes into a fresh buffer: the least cost of producing an output that size.
-void WriteFreshBytes(size_t bytes);
+void WriteOutputFile(size_t bytes);
 
 }  // namespace bench

@@ -1,5 +1,5 @@
-// A whole import of a large graphic into a metafile, against reading the file and writing the
-// metafile's bytes; and of the last graphic of a long directory against its first.
+// A whole import of a large graphic into a metafile, against reading the file and writing a file
+// of the metafile's size; and of the last graphic of a long directory against its first.
 #include "host.h"
 #include "inputs.h"
 #include "timing.h"
@@ -20,7 +20,7 @@ void BM_ImportLarge(benchmark::State &state, bool packed)
         run.Subject([&] { benchmark::DoNotOptimize(host.Import()); });
         run.Yardstick("io", [&] {
             bench::ReadFilePrefix(f.Path(), f.fileBytes);
-            bench::WriteFreshBytes(output);
+            bench::WriteOutputFile(output);
         });
     }
     run.TimeRatios();

@@ -1,28 +1,17 @@
 // The library header, its kind tag and the directory of named graphics.
 #include <cstring>
 
+#include "library/layout.h"
 #include "library/reader.h"
 #include "render/wrapping.h"
 
 namespace {
-
-constexpr int32_t kHeaderBytes = 128;
-constexpr int32_t kEntryBytes = 52;
-constexpr int32_t kNameBytes = 32;
-constexpr int32_t kNameAt = 16;
-constexpr int32_t kEntryCountAt = 54;
-constexpr int32_t kRecordSizeAt = 36;
 
 struct KindTag {
     char tag[4];
     GraphicKind kind;
 };
 constexpr KindTag kKindTags[] = {{"KQA", KindSquare}, {"KQB", KindTall}, {"KQC", KindWide}};
-
-int32_t LittleS32(const uint8_t *p)
-{
-    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 }  // namespace
 
@@ -35,8 +24,8 @@ char *CopyName(char *dst, const void *src, int32_t n)
 
 int32_t LibraryReader::ReadHeader()
 {
-    uint8_t header[kHeaderBytes];
-    ReadBytes(header, kHeaderBytes);
+    uint8_t header[LibraryHeaderBytes];
+    ReadBytes(header, LibraryHeaderBytes);
     if (std::memcmp(header, "KQLIBRARY", 9) != 0)
         throw FilterError(NotMyFile);
     kind = KindNone;
@@ -47,8 +36,8 @@ int32_t LibraryReader::ReadHeader()
         }
     if (kind == KindNone)
         return 0;
-    CopyName(libraryName, header + kNameAt, kNameBytes);
-    return static_cast<int16_t>(header[kEntryCountAt] | (header[kEntryCountAt + 1] << 8));
+    CopyName(libraryName, header + LibraryNameAt, NameBytes);
+    return static_cast<int16_t>(header[EntryCountAt] | (header[EntryCountAt + 1] << 8));
 }
 
 void LibraryReader::FillGraphicList(HWND listBox)
@@ -57,22 +46,22 @@ void LibraryReader::FillGraphicList(HWND listBox)
     if (kind == KindNone)
         throw FilterError(BadFileData);
     // The offsets are signed 32-bit sums that wrap; they are never compared with the file.
-    int32_t offset = kHeaderBytes + kEntryBytes * count;
+    int32_t offset = FirstRecordOffset(count);
     for (int32_t i = 0; i < count; ++i) {
-        uint8_t entry[kEntryBytes];
-        ReadBytes(entry, kEntryBytes);
-        char name[kNameBytes + 1];
-        CopyName(name, entry, kNameBytes);
+        uint8_t entry[DirectoryEntryBytes];
+        ReadBytes(entry, DirectoryEntryBytes);
+        char name[NameBytes + 1];
+        CopyName(name, entry, NameBytes);
         LRESULT item = SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         SendMessageA(listBox, LB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(offset));
-        offset = WrapAdd(offset, LittleS32(entry + kRecordSizeAt));
+        offset = WrapAdd(offset, EntryRecordSize(entry));
     }
 }
 
 void LibraryReader::ReadEntryName(int32_t index, char *dst)
 {
-    Seek(WrapAdd(kHeaderBytes, WrapMul(kEntryBytes, index)), FromStart);
-    uint8_t entry[kEntryBytes];
-    ReadBytes(entry, kEntryBytes);
-    CopyName(dst, entry, kNameBytes);
+    Seek(WrapAdd(LibraryHeaderBytes, WrapMul(DirectoryEntryBytes, index)), FromStart);
+    uint8_t entry[DirectoryEntryBytes];
+    ReadBytes(entry, DirectoryEntryBytes);
+    CopyName(dst, entry, NameBytes);
 }

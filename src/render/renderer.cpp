@@ -1,3 +1,4 @@
+#include "library/layout.h"
 #include "library/reader.h"
 #include "render/wrapping.h"
 
@@ -15,9 +16,6 @@ enum : uint8_t {
     OpSkipByte = 16,
 };
 
-constexpr int32_t HeaderBytes = 128;
-constexpr int32_t EntryBytes = 52;
-constexpr int32_t EntryRecordSize = 36;  // where an entry keeps its record's size
 
 // The last 7 bytes of a record or fewer are never interpreted.
 constexpr int32_t SmallestOperationBudget = 8;
@@ -25,12 +23,11 @@ constexpr int32_t SmallestOperationBudget = 8;
 // Record i follows the directory and the records before it; the sizes add up wrapping.
 int32_t LocateRecord(LibraryReader &r, int32_t entryCount, int32_t index)
 {
-    int32_t offset = HeaderBytes + EntryBytes * entryCount;
-    uint8_t entry[EntryBytes];
+    int32_t offset = FirstRecordOffset(entryCount);
+    uint8_t entry[DirectoryEntryBytes];
     for (int32_t i = 0; i < index; ++i) {
-        r.ReadBytes(entry, EntryBytes);
-        const uint8_t *size = entry + EntryRecordSize;
-        offset = WrapAdd(offset, static_cast<int32_t>(size[0] | size[1] << 8 | size[2] << 16 | uint32_t(size[3]) << 24));
+        r.ReadBytes(entry, DirectoryEntryBytes);
+        offset = WrapAdd(offset, EntryRecordSize(entry));
     }
     return offset;
 }

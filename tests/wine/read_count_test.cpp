@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "libraries.h"
+#include "read_count_library.h"
 #include "wine_test.h"
 
 namespace {
@@ -68,32 +69,15 @@ private:
     void **slot_ = nullptr;
 };
 
-// 2,000 small graphics and then one of about 1 MiB, plain or packed.
-kw::Library ManyThenLarge(bool packed)
-{
-    kw::Library lib("KQA", "Counted");
-    kw::Ops small;
-    small.Rectangle(0x03, 1, 1, 30, 20).End();
-    for (int i = 0; i < 2000; ++i)
-        lib.Add("small " + std::to_string(i), kw::PlainRecord(small.bytes));
-    kw::Ops large;
-    for (int i = 0; large.bytes.size() < (1u << 20); ++i)
-        large.PenColor(static_cast<uint8_t>(i), 7, 9)
-            .Polygon(0x0B, {{i % 60, 4}, {i % 60 + 5, 11}, {3, i % 9}, {i % 60, 4}});
-    large.End();
-    lib.Add("large", packed ? kw::PackedRecord(large.bytes) : kw::PlainRecord(large.bytes));
-    return lib;
-}
-
 class ImportReadCount : public wt::FilterTest {};
 
 TEST_F(ImportReadCount, AFewReadsPer64KiBOfTheDirectoryAndTheRecord)
 {
     for (bool packed : {false, true}) {
-        const kw::Library lib = ManyThenLarge(packed);
+        const kw::Library lib = kw::ManySmallThenOneLarge(packed);
         const fixtures::LibraryFile file(lib);
         host::BlockHandle block;
-        wt::Prepare(block, file.Path(), host::ModeQuery, 2000);
+        wt::Prepare(block, file.Path(), host::ModeQuery, kw::kSmallGraphics);
         // What the import has to read: the header, the directory up to the entry, the record.
         const long long needed = static_cast<long long>(lib.Build().size());
 

@@ -18,6 +18,7 @@
 // so does a source at or beyond pos, which names bytes not yet written: the decoder never
 // reads memory it has not written.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -202,6 +203,15 @@ struct Decoder {
 // block reads only bytes already final; the shorter distances take Decoder::Match. Returns
 // false, having consumed nothing, when the group does not qualify.
 constexpr int32_t kFastGroupInput = 14 + 32;
+
+// The literals of each flag byte, looked up: without a popcount instruction in the target,
+// std::popcount at run time is a call into the compiler's library.
+constexpr std::array<uint8_t, 256> kLiteralsOf = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned flags = 0; flags < 256; ++flags)
+        table[flags] = static_cast<uint8_t>(std::popcount(flags));
+    return table;
+}();
 constexpr int64_t kFastGroupOutput = 8 * 18 + 32;
 
 // FixedBits, when not -1, is the lengthBits the group is compiled for: with 4, the value every
@@ -240,17 +250,15 @@ bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
                 break;
             ++p;
         }
-    } else if (std::popcount(flags) >= 6) {
-        // Mostly literals: each run of them is copied at once, the match after it on its own.
-        for (int tokens = 8; tokens > 0;) {
-            const int run = std::min(std::countr_zero(~flags), tokens);
+    } else if (kLiteralsOf[flags & 0xFF] >= 6) {
+        // Mostly literals: one or two matches, each after the run of literals before it, and
+        // the run after the last; every run is copied at once, however long.
+        int tokens = 8;
+        for (int matches = 8 - kLiteralsOf[flags & 0xFF]; matches > 0; --matches) {
+            const int run = std::countr_zero(~flags);
             std::memcpy(atStart + q + 1, p, 8);
             q += static_cast<uint64_t>(run);
             p += run;
-            flags >>= run;
-            tokens -= run;
-            if (tokens == 0)
-                break;
             const uint64_t code = uint64_t{p[0]} << 8 | p[1];
             const uint64_t length = (code >> shift) + 3;
             const uint64_t back = (q - (code & mask)) & mask;  // the distance less one
@@ -262,9 +270,12 @@ bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
                 q += length;
             }
             p += 2;
-            flags >>= 1;
-            --tokens;
+            flags >>= run + 1;
+            tokens -= run + 1;
         }
+        std::memcpy(atStart + q + 1, p, 8);
+        q += static_cast<uint64_t>(tokens);
+        p += tokens;
     } else {
         for (int i = 0; i < 8; ++i, flags >>= 1) {
             // Both readings of the token are worked out and one is picked by mask, so that the

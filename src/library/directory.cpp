@@ -3,7 +3,7 @@
 
 #include "library/layout.h"
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "library/file_reads.h"
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 void LibraryReader::Reset()
 {

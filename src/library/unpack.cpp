@@ -25,7 +25,7 @@
 #include "library/bounds.h"
 #include "library/file_reads.h"
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 int32_t LibraryReader::SumChunkSizes(uint16_t tableBytes)
 {

@@ -1,5 +1,5 @@
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 // Power-basis form of the cubic Bezier curve over n steps, so that one step costs three
 // multiplications. Every product and sum wraps modulo 2^32.

@@ -1,6 +1,6 @@
 #include "library/reader.h"
 #include "render/path_bounds.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 // A nibble of 0 to 14 stands for a delta of -7 to +7; 15 is an escape and never gets here.
 int32_t NibbleDelta(uint32_t n)

@@ -1,6 +1,6 @@
 #include "library/layout.h"
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "library/reader.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 
 // Source units become logical units by 240 / divisor, where the divisor counts the started
 // 72-unit spans of the larger side: that side never exceeds 17280 logical units.

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "filter/open_library.h"
-#include "render/wrapping.h"
+#include "common/wrapping.h"
 #include "ui/picker.h"
 
 int32_t DrawPreview(HDC dc, const RECT *rect, const char *path, int32_t recordOffset, int32_t index)

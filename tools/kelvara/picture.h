@@ -9,7 +9,6 @@
 struct ImportedPicture {
     std::vector<uint8_t> metafileBits;  // the standard metafile, header first, no placeable header
     int32_t right = 0, bottom = 0;      // the bounds (0, 0, right, bottom) in metafile units
-    static constexpr int32_t unitsPerInch = 2160;
 };
 
 // Renders graphic `index` with DrawGraphic onto a new metafile; throws FilterError.

@@ -26,7 +26,6 @@ public:
     void ArmWhen(std::function<bool()> ready);
     bool WaitHeld(DWORD ms) const;    // driver: the import is being held
     void Release();                   // driver: let it go on
-    bool Held() const { return WaitForSingleObject(held_, 0) == WAIT_OBJECT_0; }
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);

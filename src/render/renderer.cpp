@@ -127,20 +127,16 @@ bool DrawOperation(LibraryReader &r, uint8_t code, int32_t &x, int32_t &y)
     }
 }
 
-// Reports 5, 10, 15 ... as the budget falls by twentieths. Without a callback the threshold is
-// out of the loop's reach.
+// Reports 5, 10, 15 ... as the budget falls by twentieths.
 struct Progress {
     ProgressCallback report;
     int32_t percent = 0;
-    int32_t step = 0;
-    int32_t threshold = -100;
+    int32_t step;
+    int32_t threshold;
 
-    Progress(ProgressCallback callback, int32_t budget) : report(callback)
+    Progress(ProgressCallback callback, int32_t budget)
+        : report(callback), step(budget / 20), threshold(WrapSub(budget, step))
     {
-        if (!report)
-            return;
-        step = budget / 20;
-        threshold = WrapSub(budget, step);
     }
 
     // At most one report per operation, however much the operation consumed; no cap at 100.

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "placeable.h"
 #include "recording.h"
 #include "svg_player.h"
+#include "writer.h"
 
 namespace {
 
@@ -24,16 +24,15 @@ std::string Scratch(const char *name)
     return testing::TempDir() + "kelvara_wmf_readers_" + name;
 }
 
-void WriteFile(const std::string &path, const std::string &bytes)
+void WriteFile(const std::string &path, const std::string &text)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    kw::WriteWholeFile(path, kw::Bytes(text.begin(), text.end()));
 }
 
 std::string ReadFile(const std::string &path)
 {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
+    const kw::Bytes bytes = kw::ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A 2 x 1 inch picture, y upward: a red square in the lower-left quarter, a hairline along the

@@ -149,7 +149,7 @@ int RunConvert(int argc, char **argv)
     try {
         listing = ReadLibraryListing(options.library, opened);
     } catch (FilterError e) {
-        return opened ? ReportFailure(options.library, e) : ReportOpenFailure(options.library, e);
+        return ReportFailure(options.library, e, opened);
     }
     Conversion conversion;
     conversion.libraryName = listing.name;

@@ -14,14 +14,9 @@ const char *FailureMessage(FilterError e)
     }
 }
 
-int ReportFailure(const char *library, FilterError e)
+int ReportFailure(const char *library, FilterError e, bool opened)
 {
-    std::fprintf(stderr, "kelvara: %s: %s (%d)\n", library, FailureMessage(e), static_cast<int>(e));
-    return 1;
-}
-
-int ReportOpenFailure(const char *library, FilterError e)
-{
-    std::fprintf(stderr, "kelvara: %s: cannot open file (%d)\n", library, static_cast<int>(e));
+    std::fprintf(stderr, "kelvara: %s: %s (%d)\n", library, opened ? FailureMessage(e) : "cannot open file",
+                 static_cast<int>(e));
     return 1;
 }

@@ -6,7 +6,6 @@
 
 const char *FailureMessage(FilterError e);
 
-// Prints the line and returns 1.
-int ReportFailure(const char *library, FilterError e);
-// The library could not be opened at all; the code is the filter's (OutOfMemory).
-int ReportOpenFailure(const char *library, FilterError e);
+// Prints the line and returns 1. When the library could not be `opened` at all the line says
+// "cannot open file" instead of the message: the code is then the filter's (OutOfMemory).
+int ReportFailure(const char *library, FilterError e, bool opened);

@@ -115,8 +115,7 @@ int RunImport(int argc, char **argv)
     const HostedImport picture =
         ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet);
     if (picture.result != 0)
-        return picture.opened ? ReportFailure(args.library, picture.result)
-                              : ReportOpenFailure(args.library, picture.result);
+        return ReportFailure(args.library, picture.result, picture.opened);
 
     std::vector<uint8_t> bytes;
     std::string why;

@@ -79,7 +79,7 @@ int RunList(int argc, char **argv)
     try {
         listing = ReadLibraryListing(path, opened);
     } catch (FilterError e) {
-        return opened ? ReportFailure(path, e) : ReportOpenFailure(path, e);
+        return ReportFailure(path, e, opened);
     }
     json ? PrintJson(listing) : PrintPlain(listing);
     return 0;

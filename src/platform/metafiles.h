@@ -1,9 +1,6 @@
 #pragma once
 // Closed metafiles: the finished bits behind an HMETAFILE, until DeleteMetaFile.
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/byte_buffer.h"
 #include "platform/win32.h"
 

@@ -55,6 +55,9 @@ std::string Escaped(const std::string &utf8)
     return out;
 }
 
+// Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
+std::string HtmlText(const std::string &name) { return Escaped(VisibleName(name)); }
+
 const ConvertedFile *FileOf(const GraphicResult &g, const char *format)
 {
     for (const ConvertedFile &f : g.files)
@@ -84,8 +87,6 @@ void PutCell(std::string &out, const GraphicResult &g)
 }
 
 }  // namespace
-
-std::string HtmlText(const std::string &name) { return Escaped(VisibleName(name)); }
 
 std::string ContactSheetHtml(const Conversion &conversion)
 {

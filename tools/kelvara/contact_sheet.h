@@ -8,6 +8,3 @@
 #include "conversion.h"
 
 std::string ContactSheetHtml(const Conversion &conversion);
-
-// Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
-std::string HtmlText(const std::string &name);

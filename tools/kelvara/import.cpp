@@ -92,10 +92,8 @@ int RunImport(int argc, char **argv)
 {
     const Verb &verb = *FindVerb("import");
     for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: kelvara %s %s\n%s\n", verb.name, verb.usage, verb.summary);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return PrintVerbHelp(verb);
     ImportArgs args;
     if (const int status = Parse(argc, argv, args))
         return status;

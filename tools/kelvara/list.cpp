@@ -60,10 +60,8 @@ int RunList(int argc, char **argv)
             path = argv[i];
             continue;
         }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: kelvara %s %s\n%s\n", verb.name, verb.usage, verb.summary);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return PrintVerbHelp(verb);
         if (std::strcmp(argv[i], "--json") == 0)
             json = true;
         else if (argv[i][0] == '-' || path)

@@ -2,7 +2,7 @@
 #include "inputs.h"
 #include "host.h"
 #include "library/reader.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 #include "filter/open_library.h"
 #include "timing.h"
 

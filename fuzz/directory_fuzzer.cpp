@@ -5,7 +5,7 @@
 
 #include "filter/open_library.h"
 #include "memory_file.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

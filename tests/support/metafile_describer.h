@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/metafile_format.h"
+#include "platform/gdi/metafile_format.h"
 #include "platform/win32.h"
 
 struct MetafileDescription {

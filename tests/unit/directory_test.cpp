@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "open_reader.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "filter/open_library.h"
 #include "host_fixture.h"
-#include "platform/failure_injection.h"
+#include "platform/hooks/failure_injection.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "platform/failure_injection.h"
+#include "platform/hooks/failure_injection.h"
 #include "recording.h"
 
 namespace {

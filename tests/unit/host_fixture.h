@@ -9,7 +9,7 @@
 
 #include "filter/records.h"
 #include "library/reader.h"
-#include "platform/dialog_hooks.h"
+#include "platform/hooks/dialog_hooks.h"
 #include "writer.h"
 
 // A block from GetFilterInfo, freed by the host when the object goes.

@@ -11,7 +11,7 @@
 #include "every_operation.h"
 #include "filter/records.h"
 #include "open_reader.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 #include "render_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
-#include "platform/file_stats.h"
+#include "platform/kernel/file_stats.h"
 #include "read_count_library.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_stats.h"
-#include "platform/listbox.h"
+#include "platform/kernel/file_stats.h"
+#include "platform/user/listbox.h"
 #include "platform/win32.h"
 #include "writer.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
-#include "platform/surface.h"
+#include "platform/gdi/surface.h"
 #include "res/resource.h"
 #include "ui/picker.h"
 

@@ -7,7 +7,7 @@
 #include "host_fixture.h"
 #include "open_reader.h"
 #include "picker_driver.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 #include "ui/progress.h"
 
 namespace {

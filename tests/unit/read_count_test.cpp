@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "open_reader.h"
-#include "platform/file_stats.h"
-#include "platform/listbox.h"
+#include "platform/kernel/file_stats.h"
+#include "platform/user/listbox.h"
 
 namespace {
 

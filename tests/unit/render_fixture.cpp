@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/metafile_recorder.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of the operation stream, packed records, and the failures of set-up and surface.
 #include <gtest/gtest.h>
 
-#include "platform/failure_injection.h"
+#include "platform/hooks/failure_injection.h"
 #include "render_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #ifndef _WIN32
-#include "platform/dialog_hooks.h"
+#include "platform/hooks/dialog_hooks.h"
 #include "progress_dialog_line.h"
 #endif
 

@@ -1,5 +1,5 @@
 // Linux: the filter is linked into the program; its module is the stand-in's filter module.
 #include "filter_host.h"
-#include "platform/dialog_hooks.h"
+#include "platform/hooks/dialog_hooks.h"
 
 FilterExports LoadFilter() { return {PlatformFilterModule(), GetFilterInfo, GetFilterPreferences, ImportGR}; }

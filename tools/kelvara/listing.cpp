@@ -1,7 +1,7 @@
 #include "listing.h"
 
 #include "library/reader.h"
-#include "platform/listbox.h"
+#include "platform/user/listbox.h"
 
 namespace {
 

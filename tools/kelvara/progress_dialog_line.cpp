@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dialog_hooks.h"
+#include "platform/hooks/dialog_hooks.h"
 #include "res/resource.h"
 
 namespace {

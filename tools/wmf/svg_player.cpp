@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/metafile_format.h"
+#include "platform/gdi/metafile_format.h"
 #include "svg_markup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/surface_view.h"
+#include "platform/gdi/surface_view.h"
 
 namespace {
 

@@ -1,8 +1,26 @@
 #pragma once
-// The Linux stand-in's share of the Win32 user interface: dialogs from templates, their
-// controls, the system menu, string resources, window surfaces and the thread's message queue.
-// Included by platform/win32.h after the handle types; the Linux-only hooks that drive and
-// observe these dialogs are in platform/dialog_hooks.h.
+// The user-interface stand-in (Linux only; included by platform/win32.h after the handle types):
+// windows and their list boxes, dialogs from the filter's own templates run headless (modal
+// loops driven by the thread's driver, platform/hooks/dialog_hooks.h), their controls, the
+// system menu, string resources, GetDC/BeginPaint surfaces and the thread's message queue, with
+// SIGINT as a press of Cancel. It leaves out a screen, window classes of the host's own,
+// non-client areas, menus other than the system menu and every message the filter never sends.
+
+// ---- windows and list boxes ----
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr LRESULT LB_ERR = -1;
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DestroyWindow(HWND window);
+
 
 #define WINAPI
 #define CALLBACK

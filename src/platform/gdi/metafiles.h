@@ -1,7 +1,7 @@
 #pragma once
 // Closed metafiles: the finished bits behind an HMETAFILE, until DeleteMetaFile.
 
-#include "platform/byte_buffer.h"
+#include "platform/gdi/byte_buffer.h"
 #include "platform/win32.h"
 
 // Null when the table is full.

@@ -2,7 +2,7 @@
 // rectangle and position, and the thread's active window.
 #include <cstring>
 
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_stats.h"
-#include "platform/handle_table.h"
+#include "platform/kernel/file_stats.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 WindowTable &Windows()
 {

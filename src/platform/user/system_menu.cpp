@@ -1,6 +1,6 @@
 // The system menu of a dialog on the Linux stand-in. A dialog's menu handle carries the
 // dialog's own handle bits.
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <csignal>
 #include <deque>
 
-#include "platform/dialog_hooks.h"
-#include "platform/window.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "platform/user/window.h"
 
 namespace {
 

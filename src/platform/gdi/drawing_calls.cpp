@@ -1,7 +1,7 @@
 // Selecting objects and drawing, recorded as GDI's metafile surface records them.
-#include "platform/failure_injection.h"
-#include "platform/gdi_objects.h"
-#include "platform/metafile_recorder.h"
+#include "platform/hooks/failure_injection.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace {
 

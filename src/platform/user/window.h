@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/dialog_window.h"
-#include "platform/handle_table.h"
-#include "platform/listbox.h"
+#include "platform/user/dialog_window.h"
+#include "platform/kernel/handle_table.h"
+#include "platform/user/listbox.h"
 #include "platform/win32.h"
 
 // Dialog to Desktop: the dialog manager's classes (dialog_window.h).

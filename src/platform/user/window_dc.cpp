@@ -1,8 +1,8 @@
 // GetDC and BeginPaint on the Linux stand-in: each gives a fresh recording window surface,
 // whose drawing goes to the paint observer when the surface is released.
-#include "platform/dialog_hooks.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "platform/gdi/surface.h"
+#include "platform/user/window.h"
 
 namespace {
 

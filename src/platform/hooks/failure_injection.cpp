@@ -1,4 +1,4 @@
-#include "platform/failure_injection.h"
+#include "platform/hooks/failure_injection.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 HWND PlatformCreateListBox()
 {

@@ -2,7 +2,7 @@
 // actually moves; locking only hands out its address and counts.
 #include <cstdlib>
 
-#include "platform/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
 
 namespace {

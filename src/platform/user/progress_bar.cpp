@@ -1,8 +1,8 @@
 // The progress-bar control of the Linux stand-in, and the observer that presents it.
 #include <atomic>
 
-#include "platform/dialog_hooks.h"
-#include "platform/window.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "platform/user/window.h"
 
 namespace {
 

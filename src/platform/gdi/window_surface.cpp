@@ -1,6 +1,6 @@
-#include "platform/surface.h"
+#include "platform/gdi/surface.h"
 
-#include "platform/metafile_recorder.h"
+#include "platform/gdi/metafile_recorder.h"
 
 HDC PlatformCreateWindowSurface()
 {

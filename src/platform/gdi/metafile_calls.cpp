@@ -3,9 +3,9 @@
 // same and answers like a screen surface.
 #include <new>
 
-#include "platform/failure_injection.h"
-#include "platform/metafile_recorder.h"
-#include "platform/metafiles.h"
+#include "platform/hooks/failure_injection.h"
+#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafiles.h"
 
 // We only record in memory: a file name is refused.
 HDC CreateMetaFileA(LPCSTR fileName)

@@ -1,9 +1,9 @@
-#include "platform/metafiles.h"
+#include "platform/gdi/metafiles.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/handle_table.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 

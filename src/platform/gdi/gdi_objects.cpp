@@ -1,12 +1,12 @@
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <vector>
 
-#include "platform/failure_injection.h"
-#include "platform/metafile_recorder.h"
+#include "platform/hooks/failure_injection.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/metafile_recorder.h"
+#include "platform/gdi/metafile_recorder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "platform/gdi_objects.h"
-#include "platform/handle_table.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/byte_buffer.h"
-#include "platform/metafile_format.h"
-#include "platform/surface_view.h"
+#include "platform/gdi/byte_buffer.h"
+#include "platform/gdi/metafile_format.h"
+#include "platform/gdi/surface_view.h"
 #include "platform/win32.h"
 
 struct MetafileRecorder {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/dialog_hooks.h"
-#include "platform/resources.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "platform/user/resources.h"
 #include "res/resource.h"
 
 namespace {

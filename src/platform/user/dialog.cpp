@@ -3,9 +3,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/dialog_hooks.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "platform/user/resources.h"
+#include "platform/user/window.h"
 
 namespace {
 

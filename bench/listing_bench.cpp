@@ -3,7 +3,7 @@
 #include "host.h"
 #include "library/reader.h"
 #include "platform/user/listbox.h"
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "timing.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // two bytes.
 #include <cstdlib>
 
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "memory_file.h"
 #include "platform/user/listbox.h"
 

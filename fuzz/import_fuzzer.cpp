@@ -4,7 +4,7 @@
 // bytes, drawn with progress reports.
 #include <cstdlib>
 
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "filter/records.h"
 #include "memory_file.h"
 

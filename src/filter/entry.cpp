@@ -1,6 +1,6 @@
 // GetFilterInfo hands the host a new preference block; ImportGR replays the chosen graphic
 // into a new metafile.
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "filter/records.h"
 #include "res/resource.h"
 #include "ui/progress.h"

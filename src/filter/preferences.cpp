@@ -1,7 +1,7 @@
 // GetFilterPreferences: reads the library's kind into the block, then either lets the user
 // pick a graphic or reports the count and the chosen graphic's name. It never fails: an error
 // or a Cancel waits in the block for the next import.
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "filter/records.h"
 #include "res/resource.h"
 #include "ui/picker.h"

@@ -1,6 +1,6 @@
 // PickerProc: the modal dialog in which the user chooses one graphic of the library, with a
 // live preview. The choice goes straight into the active preference block.
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "res/resource.h"
 #include "ui/picker.h"
 

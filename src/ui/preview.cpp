@@ -1,7 +1,7 @@
 // DrawPreview: one graphic scaled into a square at the top-left corner of a window rectangle.
 #include <algorithm>
 
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "common/wrapping.h"
 #include "ui/picker.h"
 

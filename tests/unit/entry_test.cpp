@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "filter/open_library.h"
+#include "library/open_library.h"
 #include "host_fixture.h"
 #include "platform/hooks/failure_injection.h"
 

@@ -2,7 +2,6 @@
 // into a new metafile.
 #include "library/open_library.h"
 #include "filter/records.h"
-#include "res/resource.h"
 #include "ui/progress.h"
 
 namespace {
@@ -19,19 +18,6 @@ void RefuseUnlistedIndex(LibraryReader &reader, int32_t index)
     if (index < 0 || index >= count)
         throw FilterError{BadFileData};
     reader.Seek(0, FromStart);
-}
-
-// Without the dialog's template or its bar the import runs without progress and cancelling.
-ProgressCallback OpenProgressDialog(PreferenceBlock &block)
-{
-    progressName = block.graphicName;
-    progressWindow = CreateDialogParamA(HandleFromBits<HINSTANCE>(block.instance), MAKEINTRESOURCEA(ProgressDialog),
-                                        nullptr, ProgressProc, 0);
-    if (!progressWindow)
-        return nullptr;
-    progressBar = GetDlgItem(progressWindow, IDC_PROGRESS_BAR);
-    ShowWindow(progressWindow, SW_SHOW);
-    return progressBar ? ProgressStep : nullptr;
 }
 
 }  // namespace
@@ -82,14 +68,13 @@ extern "C" int16_t KELVARA_ENTRY ImportGR(uint32_t, uint32_t, PictureInfo *pictu
         return OutOfMemory;
     }
     PrepareSurface(surface);
-    progressWindow = nullptr;
+    ForgetProgressDialog();
 
     const LibraryPath path = CopyLibraryPath(*block);
     const FilterError error = WithOpenLibrary(path.text, [&](LibraryReader &reader) {
-        progressBar = nullptr;
         ProgressCallback progress = nullptr;
         if (block->mode == ModeInteractive)
-            progress = OpenProgressDialog(*block);
+            progress = OpenProgressDialog(HandleFromBits<HINSTANCE>(block->instance), block->graphicName);
         const int32_t index = block->graphicIndex;
         RefuseUnlistedIndex(reader, index);
         reader.DrawGraphic(surface, 0, index, progress);
@@ -98,8 +83,7 @@ extern "C" int16_t KELVARA_ENTRY ImportGR(uint32_t, uint32_t, PictureInfo *pictu
     });
 
     // The reader is closed by now; the dialog goes next, then the block, then the recording.
-    if (progressWindow)
-        DestroyWindow(progressWindow);
+    CloseProgressDialog();
     GlobalUnlock(blockHandle);
     const HMETAFILE metafile = CloseMetaFile(surface);
 

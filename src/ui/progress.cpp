@@ -1,5 +1,6 @@
-// The progress dialog: ProgressProc keeps the Cancel flag, ProgressStep moves the bar, lets the
-// thread's windows run and turns a Cancel into the Cancelled error.
+// The progress dialog: opened and closed around an import, ProgressProc keeps the Cancel flag,
+// ProgressStep moves the bar, lets the thread's windows run and turns a Cancel into the
+// Cancelled error.
 #include "res/resource.h"
 #include "ui/progress.h"
 
@@ -7,6 +8,27 @@ HWND progressWindow = nullptr;
 HWND progressBar = nullptr;
 const char *progressName = "";
 bool cancelRequested = false;
+
+void ForgetProgressDialog() { progressWindow = nullptr; }
+
+// Without the dialog's template or its bar the import runs without progress and cancelling.
+ProgressCallback OpenProgressDialog(HINSTANCE instance, const char *name)
+{
+    progressBar = nullptr;
+    progressName = name;
+    progressWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(ProgressDialog), nullptr, ProgressProc, 0);
+    if (!progressWindow)
+        return nullptr;
+    progressBar = GetDlgItem(progressWindow, IDC_PROGRESS_BAR);
+    ShowWindow(progressWindow, SW_SHOW);
+    return progressBar ? ProgressStep : nullptr;
+}
+
+void CloseProgressDialog()
+{
+    if (progressWindow)
+        DestroyWindow(progressWindow);
+}
 
 INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {

@@ -59,12 +59,8 @@ protected:
     // The dialog as the import opens it.
     void Open(const char *name)
     {
-        progressName = name;
-        progressWindow = CreateDialogParamA(PlatformFilterModule(), MAKEINTRESOURCEA(ProgressDialog), nullptr,
-                                            ProgressProc, 0);
+        EXPECT_EQ(OpenProgressDialog(PlatformFilterModule(), name), ProgressStep);
         ASSERT_TRUE(progressWindow);
-        progressBar = GetDlgItem(progressWindow, IDC_PROGRESS_BAR);
-        ShowWindow(progressWindow, SW_SHOW);
     }
 };
 

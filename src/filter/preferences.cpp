@@ -3,35 +3,7 @@
 // or a Cancel waits in the block for the next import.
 #include "library/open_library.h"
 #include "filter/records.h"
-#include "res/resource.h"
 #include "ui/picker.h"
-
-namespace {
-
-// A host that offers the desktop as owner gets the picker over its active window instead.
-HWND PickerOwner(HWND ownerWindow)
-{
-    if (ownerWindow == GetDesktopWindow())
-        if (const HWND active = GetActiveWindow())
-            return active;
-    return ownerWindow;
-}
-
-// Pressing OK before any selection change keeps the index the block had before the picker.
-void RunPicker(PreferenceBlock &block, HINSTANCE instance, HWND ownerWindow)
-{
-    activeBlock = &block;
-    const int16_t keptIndex = block.graphicIndex;
-    block.graphicIndex = -1;
-    const INT_PTR result =
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(PickerDialog), PickerOwner(ownerWindow), PickerProc, 0);
-    if (result != IDOK || block.graphicIndex < 0)
-        block.graphicIndex = keptIndex;
-    if (result == IDCANCEL)
-        block.pendingError = Cancelled;
-}
-
-}  // namespace
 
 extern "C" int16_t KELVARA_ENTRY GetFilterPreferences(HINSTANCE instance, HWND ownerWindow, HGLOBAL blockHandle,
                                                       uint32_t)

@@ -1,5 +1,6 @@
 // PickerProc: the modal dialog in which the user chooses one graphic of the library, with a
-// live preview. The choice goes straight into the active preference block.
+// live preview. The choice goes straight into the active preference block. RunPicker is how
+// the preference pass shows it.
 #include "library/open_library.h"
 #include "res/resource.h"
 #include "ui/picker.h"
@@ -78,6 +79,15 @@ void SelectionChanged(HWND dialog, HWND list)
         ReportError(result);
 }
 
+// A host that offers the desktop as owner gets the picker over its active window instead.
+HWND PickerOwner(HWND ownerWindow)
+{
+    if (ownerWindow == GetDesktopWindow())
+        if (const HWND active = GetActiveWindow())
+            return active;
+    return ownerWindow;
+}
+
 void Command(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     const WORD id = LOWORD(wParam);
@@ -113,4 +123,18 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return FALSE;
+}
+
+// Pressing OK before any selection change keeps the index the block had before the picker.
+void RunPicker(PreferenceBlock &block, HINSTANCE instance, HWND ownerWindow)
+{
+    activeBlock = &block;
+    const int16_t keptIndex = block.graphicIndex;
+    block.graphicIndex = -1;
+    const INT_PTR result =
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(PickerDialog), PickerOwner(ownerWindow), PickerProc, 0);
+    if (result != IDOK || block.graphicIndex < 0)
+        block.graphicIndex = keptIndex;
+    if (result == IDCANCEL)
+        block.pendingError = Cancelled;
 }

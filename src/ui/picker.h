@@ -10,6 +10,10 @@ extern PreferenceBlock *activeBlock;
 extern RECT previewRect;        // the preview area, in the picker's client coordinates
 extern int32_t previewOffset;   // record shown by the preview; 0 = no preview
 
+// The picker, modal, for `block`: the chosen graphic's index and name go into it, a Cancel
+// leaves Cancelled pending in it.
+void RunPicker(PreferenceBlock &block, HINSTANCE instance, HWND ownerWindow);
+
 INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,9 +1,7 @@
 // The library header, its kind tag and the directory of named graphics.
 #include <cstring>
 
-#include "library/layout.h"
-#include "library/reader.h"
-#include "common/wrapping.h"
+#include "library/directory.h"
 
 namespace {
 
@@ -40,22 +38,20 @@ int32_t LibraryReader::ReadHeader()
     return static_cast<int16_t>(header[EntryCountAt] | (header[EntryCountAt + 1] << 8));
 }
 
+int32_t ReadListableHeader(LibraryReader &reader)
+{
+    const int32_t count = reader.ReadHeader();
+    if (reader.kind == KindNone)
+        throw FilterError(BadFileData);
+    return count;
+}
+
 void LibraryReader::FillGraphicList(HWND listBox)
 {
-    int32_t count = ReadHeader();
-    if (kind == KindNone)
-        throw FilterError(BadFileData);
-    // The offsets are signed 32-bit sums that wrap; they are never compared with the file.
-    int32_t offset = FirstRecordOffset(count);
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t entry[DirectoryEntryBytes];
-        ReadBytes(entry, DirectoryEntryBytes);
-        char name[NameBytes + 1];
-        CopyName(name, entry, NameBytes);
-        LRESULT item = SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    WalkDirectory(*this, [&](const char *name, int32_t offset) {
+        const LRESULT item = SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         SendMessageA(listBox, LB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(offset));
-        offset = WrapAdd(offset, EntryRecordSize(entry));
-    }
+    });
 }
 
 void LibraryReader::ReadEntryName(int32_t index, char *dst)

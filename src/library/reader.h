@@ -3,7 +3,7 @@
 // budget, the window a packed record is unpacked into, and the drawing state and scale of the
 // graphic being rendered. Each subsystem adds its operations in its own source file:
 //   library/reader.cpp, library/file_reads.cpp  the file, the typed reads, the budget, the window
-//   library/directory.cpp                        the header and the directory
+//   library/directory.cpp, library/directory.h   the header and the directory walk
 //   library/unpack.cpp                           packed records
 //   render/*.cpp                                 scale, points, paths, pens, brushes, shapes
 //

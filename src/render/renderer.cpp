@@ -1,4 +1,4 @@
-#include "library/layout.h"
+#include "library/directory.h"
 #include "library/reader.h"
 #include "common/wrapping.h"
 
@@ -19,18 +19,6 @@ enum : uint8_t {
 
 // The last 7 bytes of a record or fewer are never interpreted.
 constexpr int32_t SmallestOperationBudget = 8;
-
-// Record i follows the directory and the records before it; the sizes add up wrapping.
-int32_t LocateRecord(LibraryReader &r, int32_t entryCount, int32_t index)
-{
-    int32_t offset = FirstRecordOffset(entryCount);
-    uint8_t entry[DirectoryEntryBytes];
-    for (int32_t i = 0; i < index; ++i) {
-        r.ReadBytes(entry, DirectoryEntryBytes);
-        offset = WrapAdd(offset, EntryRecordSize(entry));
-    }
-    return offset;
-}
 
 // y grows upward: the window's top-left corner is logical (0, height). The preview's square
 // window centres a tall graphic across and a wide one up and down.
@@ -159,10 +147,11 @@ int32_t LibraryReader::PenWidthFor(uint8_t w) const
 
 void LibraryReader::DrawGraphic(HDC surface, int32_t recordOffset, int32_t index, ProgressCallback progress)
 {
-    const int32_t entryCount = ReadHeader();
-    if (kind == KindNone)
-        throw FilterError(BadFileData);
-    Seek(index < 0 ? recordOffset : LocateRecord(*this, entryCount, index), FromStart);
+    // Record i follows the directory and the records before it.
+    const int32_t entryCount = ReadListableHeader(*this);
+    if (index >= 0)
+        recordOffset = WalkEntries(*this, index, FirstRecordOffset(entryCount), [](const char *, int32_t) {});
+    Seek(recordOffset, FromStart);
 
     // Stored at once, so that the rest of the record header counts against it.
     budget = ReadS32();

@@ -1,5 +1,5 @@
 // kelvara list LIBRARY [--json]: the library's name and kind and its graphics with their record
-// offsets, read as the picker reads them (ReadHeader, FillGraphicList).
+// offsets, read by the directory walk that fills the picker's list.
 #include <cstdio>
 #include <cstring>
 #include <string>

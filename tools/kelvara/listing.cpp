@@ -1,42 +1,6 @@
 #include "listing.h"
 
-#include "library/reader.h"
-#include "platform/user/listbox.h"
-
-namespace {
-
-std::vector<ListedGraphic> ItemsOf(HWND box)
-{
-    std::vector<ListedGraphic> items;
-    LRESULT count = SendMessageA(box, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::string text(static_cast<size_t>(SendMessageA(box, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
-        std::vector<char> buffer(text.size() + 1);
-        SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-        text.assign(buffer.data(), text.size());
-        int32_t offset = static_cast<int32_t>(SendMessageA(box, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-        items.push_back(ListedGraphic{text, offset});
-    }
-    return items;
-}
-
-// Fills `out` or throws the reader's FilterError.
-void ReadListing(LibraryReader &reader, Listing &out)
-{
-    HWND box = PlatformCreateListBox();
-    try {
-        reader.FillGraphicList(box);
-    } catch (...) {
-        DestroyWindow(box);
-        throw;
-    }
-    out.name = reader.libraryName;
-    out.kind = reader.kind;
-    out.graphics = ItemsOf(box);
-    DestroyWindow(box);
-}
-
-}  // namespace
+#include "library/directory.h"
 
 const char *KindName(GraphicKind kind)
 {
@@ -57,8 +21,10 @@ Listing ReadLibraryListing(const char *library, bool &opened)
     opened = true;
     Listing listing;
     try {
-        ReadListing(reader, listing);
-    } catch (FilterError) {
+        WalkDirectory(reader, [&](const char *name, int32_t offset) { listing.graphics.push_back({name, offset}); });
+        listing.name = reader.libraryName;
+        listing.kind = reader.kind;
+    } catch (...) {
         reader.Close();
         throw;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A library's name, kind and directory, read as the picker reads them (ReadHeader,
-// FillGraphicList): item i of the list is graphic i, with its record's offset.
+// A library's name, kind and directory, read by the walk that fills the picker's list
+// (WalkDirectory): item i is graphic i, with its record's offset.
 
 #include <cstdint>
 #include <string>

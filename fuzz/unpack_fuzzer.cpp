@@ -1,4 +1,5 @@
-// Unpack on raw packed streams, for every lengthBits, against the byte-by-byte rule. The input:
+// Unpack on raw packed streams, for every lengthBits, against the plain rule
+// (library/unpack_rule.h). The input:
 //   byte 0      lengthBits (all 256 values)
 //   bytes 1-4   unpackedSize, signed 32-bit little-endian
 //   byte 5      the budget: bit 7 clear: none (-1); set: the stream's length less bits 0-6
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "library/reader.h"
+#include "library/unpack_rule.h"
 #include "memory_file.h"
-#include "unpack_rule.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ExpectFilterCode(a.error);
     if (unpackedSize > kLargestCompared)
         return 0;
-    const Outcome b = Run(input.Path(), lengthBits, budget, [&](LibraryReader &r) { UnpackByteByByte(r, packedBytes, unpackedSize); }, &slow);
+    const Outcome b = Run(input.Path(), lengthBits, budget, [&](LibraryReader &r) { UnpackByRule(r, packedBytes, unpackedSize); }, &slow);
     // After a failure windowLength is only the allocation, which may be smaller than asked.
     if (a.error != b.error || a.windowPos != b.windowPos || (!a.error && a.windowLength != b.windowLength) ||
         a.budget != b.budget ||

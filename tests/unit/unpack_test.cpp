@@ -1,12 +1,12 @@
 // Packed records: the chunk table, the LZSS decoder's edge cases, the decoder against the
-// byte-by-byte rule on hostile streams, and round trips through our packer.
+// plain rule (library/unpack_rule.h) on hostile streams, and round trips through our packer.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
 #include "open_reader.h"
-#include "unpack_rule.h"
+#include "library/unpack_rule.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ TEST(Unpack, MatchesTheByteByByteRuleOnHostileStreams)
             r->budget = budget;
         }
         FilterError e1 = ErrorOf([&] { fast.r.Unpack(packed, unpacked); });
-        FilterError e2 = ErrorOf([&] { UnpackByteByByte(slow.r, packed, unpacked); });
+        FilterError e2 = ErrorOf([&] { UnpackByRule(slow.r, packed, unpacked); });
         ASSERT_EQ(e1, e2) << "round " << round;
         ASSERT_EQ(fast.r.windowPos, slow.r.windowPos) << "round " << round;
         if (e1 == 0) {  // after a failure it is only the allocation, which may be smaller

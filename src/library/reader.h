@@ -4,7 +4,8 @@
 // graphic being rendered. Each subsystem adds its operations in its own source file:
 //   library/reader.cpp, library/file_reads.cpp  the file, the typed reads, the budget, the window
 //   library/directory.cpp, library/directory.h   the header and the directory walk
-//   library/unpack.cpp                           packed records
+//   library/packed_bytes.cpp                     the chunk table, packed and window bytes
+//   library/fast_unpack.cpp                      Unpack, always equal to library/unpack_rule.h
 //   render/*.cpp                                 scale, points, paths, pens, brushes, shapes
 //
 // A reader is a local object of the call that made it: Reset, Open, work, Close on every path.
@@ -81,7 +82,7 @@ struct LibraryReader {
     void FillGraphicList(HWND listBox);
     void ReadEntryName(int32_t index, char *dst);
 
-    // ---- packed records (library/unpack.cpp) ----
+    // ---- packed records (library/packed_bytes.cpp, library/fast_unpack.cpp) ----
     int32_t SumChunkSizes(uint16_t tableBytes);
     void Unpack(int32_t packedBytes, int32_t unpackedSize);
     uint8_t ReadPackedByte(int32_t &counter);

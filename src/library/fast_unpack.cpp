@@ -1,4 +1,8 @@
-// Packed records: the chunk table and the LZSS decoder.
+// LibraryReader::Unpack, the LZSS decoder the renderer uses. It must always equal the plain rule,
+// UnpackByRule (library/unpack_rule.h): the same error, window bytes, windowPos, windowLength
+// after a success, budget and file position, for any packed bytes and any lengthBits. Its
+// shortcuts are only ways of getting there sooner; the unpack tests and the unpack fuzzer hold
+// the two side by side.
 //
 // The decoder writes straight into the window, one linear buffer of the record's unpacked
 // size, and names match sources by absolute output positions through a sliding base instead
@@ -25,34 +29,6 @@
 #include "library/bounds.h"
 #include "library/file_reads.h"
 #include "library/reader.h"
-#include "common/wrapping.h"
-
-int32_t LibraryReader::SumChunkSizes(uint16_t tableBytes)
-{
-    if (tableBytes < 8 || tableBytes % 8 != 0)
-        throw FilterError(BadFileData);
-    int32_t total = 0;
-    for (int i = 0; i < tableBytes / 8; ++i) {
-        total = WrapAdd(total, ReadS32());
-        ReadS32();  // the entry's second value means nothing to us
-    }
-    return total;
-}
-
-uint8_t LibraryReader::ReadPackedByte(int32_t &counter)
-{
-    if (counter <= 0)
-        throw FilterError(BadFileData);
-    --counter;
-    return ReadU8();
-}
-
-void LibraryReader::PutWindowByte(uint8_t value)
-{
-    if (windowPos >= windowLength)
-        throw FilterError(BadFileData);
-    window[windowPos++] = value;
-}
 
 namespace {
 

@@ -109,7 +109,7 @@ struct LibraryReader {
     void DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style);
     void EmitPointList(uint8_t style);
 
-    // ---- pens, brushes and shape output (render/drawing.cpp, render/shapes.cpp) ----
+    // ---- pens and brushes (render/pens_and_brushes.cpp) ----
     void BeginDrawing(HDC surface);
     void EndDrawing();
     void SelectStyle(uint8_t flags);
@@ -117,6 +117,8 @@ struct LibraryReader {
     void ReleasePen();
     void SetBrush(COLORREF color);
     void ReleaseBrush();
+
+    // ---- the point list, the path commands and shape output (render/shapes.cpp, render/buffers.cpp) ----
     void AllocatePoints(int32_t n);
     void FreePoints();
     void AppendPoint(int32_t x, int32_t y);

@@ -1,50 +1,7 @@
+// Shapes: the point list and path commands a shape is read into, and the calls that draw it.
 #include <cstdlib>
 
 #include "library/reader.h"
-
-// The reader's own pen and brush exist from here until Close; creating them selects nothing.
-void LibraryReader::BeginDrawing(HDC surface)
-{
-    dc = surface;
-    pen = nullptr;
-    brush = nullptr;
-    pen = CreatePen(PS_SOLID, 0, 0);
-    if (!pen)
-        throw FilterError(OutOfMemory);
-    penWidth = 0;
-    penColor = 0;
-    brush = CreateSolidBrush(0);
-    if (!brush)
-        throw FilterError(OutOfMemory);
-    brushColor = 0;
-}
-
-// Brush first, then pen; a clear bit selects the stock null object.
-void LibraryReader::SelectStyle(uint8_t flags)
-{
-    SelectObject(dc, (flags & StyleBrush) ? HGDIOBJ(brush) : GetStockObject(NULL_BRUSH));
-    SelectObject(dc, (flags & StylePen) ? HGDIOBJ(pen) : GetStockObject(NULL_PEN));
-}
-
-// A new pen takes effect at the next SelectStyle.
-void LibraryReader::SetPen(int32_t w, COLORREF color)
-{
-    ReleasePen();
-    penWidth = w;
-    penColor = color;
-    pen = CreatePen(PS_SOLID, w, color);
-    if (!pen)
-        throw FilterError(OutOfMemory);
-}
-
-void LibraryReader::SetBrush(COLORREF color)
-{
-    ReleaseBrush();
-    brushColor = color;
-    brush = CreateSolidBrush(color);
-    if (!brush)
-        throw FilterError(OutOfMemory);
-}
 
 // The list of one shape, sized exactly once; a count of 0 leaves no list.
 void LibraryReader::AllocatePoints(int32_t n)

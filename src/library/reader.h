@@ -118,12 +118,14 @@ struct LibraryReader {
     void SetBrush(COLORREF color);
     void ReleaseBrush();
 
-    // ---- the point list, the path commands and shape output (render/shapes.cpp, render/buffers.cpp) ----
+    // ---- the point list and the path commands (render/shape_buffers.cpp) ----
     void AllocatePoints(int32_t n);
     void FreePoints();
     void AppendPoint(int32_t x, int32_t y);
     void AllocatePathCommands(int32_t n);
     void FreePathCommands();
+
+    // ---- shape output (render/shapes.cpp) ----
     bool IsClosed() const;
     void EmitPolygon();
     void EmitPolyline();

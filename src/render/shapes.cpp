@@ -1,46 +1,5 @@
-// Shapes: the point list and path commands a shape is read into, and the calls that draw it.
-#include <cstdlib>
-
+// Shape output: a shape's point list drawn as a polygon, a polyline or both, and rectangles.
 #include "library/reader.h"
-
-// The list of one shape, sized exactly once; a count of 0 leaves no list.
-void LibraryReader::AllocatePoints(int32_t n)
-{
-    FreePoints();
-    if (n == 0) {
-        pointCapacity = 0;
-        pointCount = 0;
-        return;
-    }
-    if (n < 0)
-        throw FilterError(OutOfMemory);
-    points = static_cast<POINT *>(std::malloc(static_cast<size_t>(n) * sizeof(POINT)));
-    if (!points)
-        throw FilterError(OutOfMemory);
-    pointCount = 0;
-    pointCapacity = n;
-}
-
-void LibraryReader::AppendPoint(int32_t x, int32_t y)
-{
-    if (pointCount >= pointCapacity)
-        throw FilterError(BadFileData);
-    points[pointCount].x = x;
-    points[pointCount].y = y;
-    ++pointCount;
-}
-
-// The command string's length is a 16-bit field: only the low 16 bits of n count.
-void LibraryReader::AllocatePathCommands(int32_t n)
-{
-    FreePathCommands();
-    const uint16_t size = static_cast<uint16_t>(n);
-    if (size == 0)
-        return;
-    pathCommands = static_cast<uint8_t *>(std::malloc(size));
-    if (!pathCommands)
-        throw FilterError(OutOfMemory);
-}
 
 // The emitters count the list by its capacity: the renderer fills every point it allocates.
 bool LibraryReader::IsClosed() const

@@ -49,24 +49,30 @@ TEST(Scale, SidesTruncate)
 
 TEST(Scale, CoordinatesTruncateTowardZeroAndClampIntoTheBox)
 {
-    const LibraryReader r = Scaled(100, 50);  // divisor 2, box 12000 x 6000
-    struct Case { int32_t v, scaled, x, y; };
+    const LibraryReader half = Scaled(100, 50);      // divisor 2, box 12000 x 6000
+    const LibraryReader seventh = Scaled(333, 500);  // divisor 7, box 11417 x 17142
+    struct Case { const LibraryReader &r; int32_t v, scaled, x, y; };
     const Case cases[] = {
-        {-1, -120, 0, 0},           // -240 / 2, not floored; negative clamps to 0
-        {-3, -360, 0, 0},
-        {0, 0, 0, 0},
-        {25, 3000, 3000, 3000},
-        {49, 5880, 5880, 5880},
-        {50, 6000, 6000, 5999},     // at the height: the last row
-        {99, 11880, 11880, 5999},
-        {100, 12000, 11999, 5999},  // at the width: the last column
-        {32767, 3932040, 11999, 5999},
+        {half, -1, -120, 0, 0},           // -240 / 2, not floored; negative clamps to 0
+        {half, -3, -360, 0, 0},
+        {half, 0, 0, 0, 0},
+        {half, 25, 3000, 3000, 3000},
+        {half, 49, 5880, 5880, 5880},
+        {half, 50, 6000, 6000, 5999},     // at the height: the last row
+        {half, 99, 11880, 11880, 5999},
+        {half, 100, 12000, 11999, 5999},  // at the width: the last column
+        {half, 32767, 3932040, 11999, 5999},
+        // A divisor that leaves a remainder: -240 / 7 = -34.3 is -34, not -35. Only a curve's
+        // control points are used unclamped, so only curves show it.
+        {seventh, -1, -34, 0, 0},
+        {seventh, -100, -3428, 0, 0},
+        {seventh, 100, 3428, 3428, 3428},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.v);
-        EXPECT_EQ(r.ScaleCoord(c.v), c.scaled);
-        EXPECT_EQ(r.ScaledX(c.v), c.x);
-        EXPECT_EQ(r.ScaledY(c.v), c.y);
+        EXPECT_EQ(c.r.ScaleCoord(c.v), c.scaled);
+        EXPECT_EQ(c.r.ScaledX(c.v), c.x);
+        EXPECT_EQ(c.r.ScaledY(c.v), c.y);
     }
 }
 

@@ -37,6 +37,7 @@ TEST(PathCommands, ValidationAndCount)
         {"no terminating zero", {'M', 'L', 2}, Invalid},
         {"move not first", {'L', 1, 'M', 0}, Invalid},
         {"close not second to last", {'M', 'C', 0, 0}, Invalid},
+        {"close followed by more commands", {'M', 'C', 'L', 1, 0}, Invalid},
         {"close as last byte", {'M', 'C'}, Invalid},
         {"first zero not last", {'M', 0, 'L', 1, 0}, Invalid},
         {"string ends in a count", {'M', 'L'}, Invalid},

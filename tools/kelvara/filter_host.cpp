@@ -51,11 +51,8 @@ FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out
     const FilterError result = filter.importGR(0, 0, &picture, block);
     if (result != 0)
         return result;
-    const HMETAFILE metafile = HandleFromBits<HMETAFILE>(picture.metafile);
-    out.metafileBits.resize(GetMetaFileBitsEx(metafile, 0, nullptr));
-    const UINT copied = GetMetaFileBitsEx(metafile, static_cast<UINT>(out.metafileBits.size()), out.metafileBits.data());
-    DeleteMetaFile(metafile);
-    if (out.metafileBits.empty() || copied != out.metafileBits.size())
+    out.metafileBits = TakeMetafileBits(HandleFromBits<HMETAFILE>(picture.metafile));
+    if (out.metafileBits.empty())
         return MetafileFailed;
     out.right = picture.bounds.right;
     out.bottom = picture.bounds.bottom;
@@ -109,6 +106,16 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
     GlobalFree(block);
     out.opened = out.result == 0 || CanOpen(library);
     return out;
+}
+
+std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile)
+{
+    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    const UINT copied = bits.empty() ? 0 : GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(metafile);
+    if (copied != bits.size())
+        bits.clear();
+    return bits;
 }
 
 bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }

@@ -32,5 +32,9 @@ struct HostedImport {
 HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
                                  bool quiet);
 
+// The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
+// when they cannot be had in full.
+std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile);
+
 // Whether the user sits at the other end of stderr, to see a progress dialog.
 bool StderrIsTerminal();

@@ -1,6 +1,7 @@
 #include "picture.h"
 
-#include "library/reader.h"
+#include "filter_host.h"
+#include "library/open_library.h"
 
 // The same calls in the same order as the import entry, so that the bits are what a host gets.
 ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress)
@@ -11,22 +12,11 @@ ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallba
     PrepareSurface(dc);
 
     ImportedPicture picture;
-    FilterError error = 0;
-    LibraryReader reader;
-    reader.Reset();
-    try {
-        reader.Open(library);
-        try {
-            reader.DrawGraphic(dc, 0, index, progress);
-            picture.right = reader.scaledWidth;
-            picture.bottom = reader.scaledHeight;
-        } catch (FilterError e) {
-            error = e;
-        }
-        reader.Close();
-    } catch (FilterError e) {
-        error = e;
-    }
+    const FilterError error = WithOpenLibrary(library, [&](LibraryReader &reader) {
+        reader.DrawGraphic(dc, 0, index, progress);
+        picture.right = reader.scaledWidth;
+        picture.bottom = reader.scaledHeight;
+    });
 
     const HMETAFILE metafile = CloseMetaFile(dc);
     if (error != 0) {
@@ -36,11 +26,8 @@ ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallba
     }
     if (!metafile)
         throw FilterError(MetafileFailed);
-    const UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
-    picture.metafileBits.resize(size);
-    const UINT copied = size ? GetMetaFileBitsEx(metafile, size, picture.metafileBits.data()) : 0;
-    DeleteMetaFile(metafile);
-    if (size == 0 || copied != size)
+    picture.metafileBits = TakeMetafileBits(metafile);
+    if (picture.metafileBits.empty())
         throw FilterError(MetafileFailed);
     return picture;
 }

@@ -4,35 +4,11 @@
 
 #include <filesystem>
 
-#include "library/open_library.h"
 #include "host_fixture.h"
+#include "picture.h"
 #include "platform/hooks/failure_injection.h"
 
 namespace {
-
-// What a direct render of graphic `index` records, and its scaled size.
-struct DirectRender {
-    std::vector<uint8_t> bits;
-    int32_t width = 0, height = 0;
-};
-
-DirectRender RenderDirectly(const char *path, int32_t index)
-{
-    DirectRender out;
-    const HDC dc = CreateMetaFileA(nullptr);
-    PrepareSurface(dc);
-    EXPECT_EQ(WithOpenLibrary(path, [&](LibraryReader &r) {
-                  r.DrawGraphic(dc, 0, index, nullptr);
-                  out.width = r.scaledWidth;
-                  out.height = r.scaledHeight;
-              }),
-              0);
-    const HMETAFILE metafile = CloseMetaFile(dc);
-    out.bits.resize(GetMetaFileBitsEx(metafile, 0, nullptr));
-    GetMetaFileBitsEx(metafile, static_cast<UINT>(out.bits.size()), out.bits.data());
-    DeleteMetaFile(metafile);
-    return out;
-}
 
 class Import : public ::testing::Test {
 protected:
@@ -80,13 +56,13 @@ TEST_F(Import, DrawsTheChosenGraphicIntoTheMetafile)
         PictureInfo picture = UntouchedPicture();
         ASSERT_EQ(block.Import(picture), 0) << index;
 
-        const DirectRender direct = RenderDirectly(file.Path(), index);
+        const ImportedPicture direct = ImportPicture(file.Path(), index, nullptr);
         EXPECT_EQ(picture.bounds.left, 0);
         EXPECT_EQ(picture.bounds.top, 0);
-        EXPECT_EQ(picture.bounds.right, direct.width);
-        EXPECT_EQ(picture.bounds.bottom, direct.height);
+        EXPECT_EQ(picture.bounds.right, direct.right);
+        EXPECT_EQ(picture.bounds.bottom, direct.bottom);
         EXPECT_EQ(picture.unitsPerInch, 2160);
-        EXPECT_EQ(TakeMetafile(picture), direct.bits) << index;
+        EXPECT_EQ(TakeMetafile(picture), direct.metafileBits) << index;
 
         const PreferenceBlock after = block.Read();
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the import changed the block";
@@ -108,7 +84,7 @@ TEST_F(Import, PendingErrorIsReturnedOnceAndNothingElseHappens)
         PlatformClearFailures();
 
         ASSERT_EQ(block.Import(picture), 0);
-        EXPECT_EQ(TakeMetafile(picture), RenderDirectly(file.Path(), 1).bits);
+        EXPECT_EQ(TakeMetafile(picture), ImportPicture(file.Path(), 1, nullptr).metafileBits);
     }
 }
 
@@ -160,9 +136,9 @@ TEST_F(Import, MetafileThatCannotBeClosedKeepsTheBoundsOnly)
     PlatformFailCalls(CallCloseMetaFile, 1);
     PictureInfo picture = UntouchedPicture();
     EXPECT_EQ(block.Import(picture), MetafileFailed);
-    const DirectRender direct = RenderDirectly(file.Path(), 2);
-    EXPECT_EQ(picture.bounds.right, direct.width);
-    EXPECT_EQ(picture.bounds.bottom, direct.height);
+    const ImportedPicture direct = ImportPicture(file.Path(), 2, nullptr);
+    EXPECT_EQ(picture.bounds.right, direct.right);
+    EXPECT_EQ(picture.bounds.bottom, direct.bottom);
     EXPECT_EQ(picture.unitsPerInch, 2160);
     EXPECT_EQ(picture.metafile, 0xABABABABu);
 }

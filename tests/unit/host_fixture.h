@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/records.h"
+#include "filter_host.h"
 #include "library/reader.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "writer.h"
@@ -62,11 +63,7 @@ inline bool SameBytes(const PictureInfo &a, const PictureInfo &b) { return std::
 // The bits of the metafile a successful import handed over; the host deletes it.
 inline std::vector<uint8_t> TakeMetafile(const PictureInfo &picture)
 {
-    const HMETAFILE metafile = HandleFromBits<HMETAFILE>(picture.metafile);
-    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
-    GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(metafile);
-    return bits;
+    return TakeMetafileBits(HandleFromBits<HMETAFILE>(picture.metafile));
 }
 
 // Five graphics of different sizes and shapes; entry i is named "Graphic i".

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "every_operation.h"
-#include "filter/records.h"
+#include "filter_host.h"
 #include "open_reader.h"
 #include "platform/user/listbox.h"
 #include "render_fixture.h"
@@ -20,31 +20,10 @@ using kw::Bytes;
 
 // The exports as a host calls them, without dialogs: a block, the path, a query pass and the
 // import. The code (the query's, when it left one pending), and the metafile's bits on success.
-struct Imported {
-    FilterError code;
-    std::vector<uint8_t> bits;
-};
-
-Imported ImportOf(const Bytes &library, int16_t index = 0)
+HostedImport ImportOf(const Bytes &library, int16_t index = 0)
 {
     kw::TempFile file(library);
-    HGLOBAL block = nullptr;
-    GetFilterInfo(0, 0, &block, 0);
-    auto *b = static_cast<PreferenceBlock *>(GlobalLock(block));
-    lstrcpynA(b->libraryPath, file.Path(), sizeof b->libraryPath);
-    b->mode = ModeQuery;
-    b->graphicIndex = index;
-    GlobalUnlock(block);
-    EXPECT_EQ(GetFilterPreferences(nullptr, nullptr, block, 0), 0);
-    PictureInfo picture{};
-    Imported out{ImportGR(0, 0, &picture, block), {}};
-    GlobalFree(block);
-    if (out.code == 0) {
-        const HMETAFILE metafile = HandleFromBits<HMETAFILE>(picture.metafile);
-        out.bits = MetafileBits(metafile);
-        DeleteMetaFile(metafile);
-    }
-    return out;
+    return ImportThroughFilter(LoadFilter(), file.Path(), index, false, true);
 }
 
 // The stream and 8 zero bytes, so that its end operation is not among the last 7 bytes.
@@ -170,7 +149,7 @@ TEST(HostileLibraries, EachGivesItsCode)
 {
     for (const Hostile &h : HostileLibraries()) {
         SCOPED_TRACE(h.what);
-        EXPECT_EQ(ImportOf(h.library, h.index).code, h.code);
+        EXPECT_EQ(ImportOf(h.library, h.index).result, h.code);
     }
 }
 
@@ -186,8 +165,8 @@ TEST(HostileLibraries, PreviewOffsetsOutsideTheFile)
 // Sizes far too large and sums that wrap are no fault where the bytes are all there.
 TEST(HostileLibraries, OnlyLookingHostileDrawsWhatThePlainTwinDraws)
 {
-    const Imported twin = ImportOf(OneRecord(kw::PlainRecord(Padded(kOps))).Build());
-    ASSERT_EQ(twin.code, 0);
+    const HostedImport twin = ImportOf(OneRecord(kw::PlainRecord(Padded(kOps))).Build());
+    ASSERT_EQ(twin.result, 0);
 
     std::vector<std::pair<const char *, kw::Record>> records;
     kw::Record r = Packed();
@@ -209,9 +188,9 @@ TEST(HostileLibraries, OnlyLookingHostileDrawsWhatThePlainTwinDraws)
 
     for (const auto &[what, record] : records) {
         SCOPED_TRACE(what);
-        const Imported got = ImportOf(OneRecord(record.Build()).Build());
-        EXPECT_EQ(got.code, 0);
-        EXPECT_EQ(got.bits, twin.bits);
+        const HostedImport got = ImportOf(OneRecord(record.Build()).Build());
+        EXPECT_EQ(got.result, 0);
+        EXPECT_EQ(got.metafileBits, twin.metafileBits);
     }
 }
 
@@ -251,15 +230,15 @@ TEST(Truncation, BadFileDataUntilTheCutPassesTheGraphicsLastByte)
     const Bytes whole = c.library.Build();
     for (size_t i = 0; i < c.lastByte.size(); ++i) {
         SCOPED_TRACE("graphic " + std::to_string(i));
-        const Imported full = ImportOf(whole, static_cast<int16_t>(i));
-        ASSERT_EQ(full.code, 0);
+        const HostedImport full = ImportOf(whole, static_cast<int16_t>(i));
+        ASSERT_EQ(full.result, 0);
         for (int32_t cut = 0; cut < c.lastByte[i]; ++cut)
-            ASSERT_EQ(ImportOf(Bytes(whole.begin(), whole.begin() + cut), static_cast<int16_t>(i)).code, BadFileData)
+            ASSERT_EQ(ImportOf(Bytes(whole.begin(), whole.begin() + cut), static_cast<int16_t>(i)).result, BadFileData)
                 << "cut at " << cut;
         for (int32_t cut : {c.lastByte[i], c.lastByte[i] + 1, static_cast<int32_t>(whole.size())}) {
-            const Imported got = ImportOf(Bytes(whole.begin(), whole.begin() + cut), static_cast<int16_t>(i));
-            EXPECT_EQ(got.code, 0) << "cut at " << cut;
-            EXPECT_EQ(got.bits, full.bits) << "cut at " << cut;
+            const HostedImport got = ImportOf(Bytes(whole.begin(), whole.begin() + cut), static_cast<int16_t>(i));
+            EXPECT_EQ(got.result, 0) << "cut at " << cut;
+            EXPECT_EQ(got.metafileBits, full.metafileBits) << "cut at " << cut;
         }
     }
 }

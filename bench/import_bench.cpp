@@ -54,7 +54,7 @@ void BM_ImportLastOfMany(benchmark::State &state)
         run.Subject([&] { benchmark::DoNotOptimize(last.Import()); });
         run.Yardstick("first", [&] { benchmark::DoNotOptimize(first.Import()); });
         run.Yardstick("read_directory", [&] {
-            bench::ReadFilePrefix(f.Path(), size_t(kw::kHeaderSize) + size_t(kw::kEntrySize) * size_t(count));
+            bench::ReadFilePrefix(f.Path(), size_t(kw::HeaderSize) + size_t(kw::EntrySize) * size_t(count));
         });
     }
     run.TimeRatios();

@@ -67,7 +67,7 @@ kw::Bytes RandomStream(size_t size)
 // mostly short steps with a jump now and then.
 struct Walk {
     Random &rnd;
-    kw::Point at{kWidth / 2, kHeight / 2};
+    kw::Point at{Width / 2, Height / 2};
     std::vector<std::vector<kw::Point>> motifs;  // steps of each motif
 
     explicit Walk(Random &r) : rnd(r)
@@ -82,8 +82,8 @@ struct Walk {
     kw::Point Step()
     {
         const int32_t reach = rnd.Next() % 8 == 0 ? 120 : 7;
-        at.x = std::clamp(at.x + rnd.Between(-reach, reach), 0, kWidth - 1);
-        at.y = std::clamp(at.y + rnd.Between(-reach, reach), 0, kHeight - 1);
+        at.x = std::clamp(at.x + rnd.Between(-reach, reach), 0, Width - 1);
+        at.y = std::clamp(at.y + rnd.Between(-reach, reach), 0, Height - 1);
         return at;
     }
     std::vector<kw::Point> Steps(int32_t n)
@@ -91,10 +91,10 @@ struct Walk {
         std::vector<kw::Point> p;
         if (rnd.Next() % 10 < 7) {
             const std::vector<kw::Point> &motif = motifs[rnd.Next() % motifs.size()];
-            at = {rnd.Between(50, kWidth - 50), rnd.Between(50, kHeight - 50)};
+            at = {rnd.Between(50, Width - 50), rnd.Between(50, Height - 50)};
             for (size_t i = 0; static_cast<int32_t>(p.size()) < n; i = (i + 1) % motif.size()) {
-                at.x = std::clamp(at.x + motif[i].x, 0, kWidth - 1);
-                at.y = std::clamp(at.y + motif[i].y, 0, kHeight - 1);
+                at.x = std::clamp(at.x + motif[i].x, 0, Width - 1);
+                at.y = std::clamp(at.y + motif[i].y, 0, Height - 1);
                 p.push_back(at);
             }
             return p;
@@ -238,7 +238,7 @@ const LibraryFile &LargeGraphicLibrary(int64_t points, bool packed)
     return Cached<std::pair<int64_t, bool>>(cache, {points, packed}, [](const std::pair<int64_t, bool> &k) {
         const Drawing d = MakeDrawing(k.first);
         kw::Library lib("KQA", "Large");
-        lib.Add("Large", k.second ? kw::PackedRecord(d.ops, kWidth, kHeight) : kw::PlainRecord(d.ops, kWidth, kHeight));
+        lib.Add("Large", k.second ? kw::PackedRecord(d.ops, Width, Height) : kw::PlainRecord(d.ops, Width, Height));
         return lib;
     });
 }
@@ -248,7 +248,7 @@ const LibraryFile &TypicalGraphicLibrary(int64_t shapes)
     static std::map<int64_t, std::unique_ptr<LibraryFile>> cache;
     return Cached<int64_t>(cache, shapes, [](const int64_t &n) {
         kw::Library lib("KQA", "Typical");
-        lib.Add("Typical", kw::PlainRecord(MakeTypicalDrawing(n).ops, kWidth, kHeight));
+        lib.Add("Typical", kw::PlainRecord(MakeTypicalDrawing(n).ops, Width, Height));
         return lib;
     });
 }
@@ -261,7 +261,7 @@ const LibraryFile &ListingLibrary(int32_t count)
         char name[32];
         for (int32_t i = 0; i < n; ++i) {
             std::snprintf(name, sizeof name, "Graphic %05d", static_cast<int>(i));
-            lib.Add(name, kw::PlainRecord(MakeTypicalDrawing(4, static_cast<uint32_t>(i % 97 + 1)).ops, kWidth, kHeight));
+            lib.Add(name, kw::PlainRecord(MakeTypicalDrawing(4, static_cast<uint32_t>(i % 97 + 1)).ops, Width, Height));
         }
         return lib;
     });

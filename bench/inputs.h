@@ -29,7 +29,7 @@ Drawing MakeDrawing(int64_t points, uint32_t seed = 1);
 Drawing MakeTypicalDrawing(int64_t shapes, uint32_t seed = 1);
 
 // The graphics' box in source units.
-constexpr uint16_t kWidth = 1000, kHeight = 800;
+constexpr uint16_t Width = 1000, Height = 800;
 
 // A library file on disk, removed at the end of the run.
 struct LibraryFile {

@@ -12,7 +12,7 @@ void BM_ListGraphics(benchmark::State &state)
 {
     const auto count = static_cast<int32_t>(state.range(0));
     const bench::LibraryFile &f = bench::ListingLibrary(count);
-    const size_t directoryBytes = size_t(kw::kHeaderSize) + size_t(kw::kEntrySize) * size_t(count);
+    const size_t directoryBytes = size_t(kw::HeaderSize) + size_t(kw::EntrySize) * size_t(count);
     bench::PairedRun run(state);
     for (auto _ : state) {
         FilterError code = 0;

@@ -31,8 +31,8 @@ int main(int argc, char **argv)
         const bench::Drawing d = bench::MakeDrawing(points);
         for (bool packed : {false, true}) {
             kw::Library lib("KQA", "Large");
-            lib.Add("Large", packed ? kw::PackedRecord(d.ops, bench::kWidth, bench::kHeight)
-                                    : kw::PlainRecord(d.ops, bench::kWidth, bench::kHeight));
+            lib.Add("Large", packed ? kw::PackedRecord(d.ops, bench::Width, bench::Height)
+                                    : kw::PlainRecord(d.ops, bench::Width, bench::Height));
             Save(dir, std::string("large-") + (packed ? "packed-" : "plain-") + std::to_string(points) + ".kqlib", lib,
                  d.ops.size());
         }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kLengthBits = 4;
+constexpr int LengthBits = 4;
 
 struct PackedStream {
     kw::Bytes plain;
@@ -25,7 +25,7 @@ const PackedStream &Stream(bench::StreamKind kind, size_t size)
     if (!s) {
         s = std::make_unique<PackedStream>();
         s->plain = bench::MakeStream(kind, size);
-        s->packed = kw::Pack(s->plain, kLengthBits);
+        s->packed = kw::Pack(s->plain, LengthBits);
         s->file = std::make_unique<kw::TempFile>(s->packed);
     }
     return *s;
@@ -41,11 +41,11 @@ void BM_Unpack(benchmark::State &state, bench::StreamKind kind)
     LibraryReader r;
     r.Reset();
     r.Open(s.file->Path());
-    r.lengthBits = kLengthBits;
+    r.lengthBits = LengthBits;
     // Both decoders must give the stream back before their speeds mean anything.
     r.Unpack(packedSize, size);
     const bool same = r.windowLength == size && std::memcmp(r.window, s.plain.data(), s.plain.size()) == 0 &&
-                      RingDecode(s.packed.data(), s.packed.size(), kLengthBits, ring.data(), ring.size()) == s.plain.size() &&
+                      RingDecode(s.packed.data(), s.packed.size(), LengthBits, ring.data(), ring.size()) == s.plain.size() &&
                       ring == s.plain;
     r.FreeWindow();
     if (!same) {
@@ -67,7 +67,7 @@ void BM_Unpack(benchmark::State &state, bench::StreamKind kind)
             benchmark::ClobberMemory();
         });
         run.Yardstick("ring", [&] {
-            benchmark::DoNotOptimize(RingDecode(s.packed.data(), s.packed.size(), kLengthBits, ring.data(), ring.size()));
+            benchmark::DoNotOptimize(RingDecode(s.packed.data(), s.packed.size(), LengthBits, ring.data(), ring.size()));
             benchmark::ClobberMemory();
         });
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int16_t kGraphics = 4;
+constexpr int16_t Graphics = 4;
 
 void IgnoreProgress(int32_t) {}
 
@@ -41,7 +41,7 @@ void ImportThroughTheExports(const char *path)
     if (static_cast<PreferenceBlock *>(GlobalLock(block))->pendingError != 0)
         Import(block, 0);
     GlobalUnlock(block);
-    for (int16_t index = 0; index < kGraphics; ++index)
+    for (int16_t index = 0; index < Graphics; ++index)
         Import(block, index);
     GlobalFree(block);
 }

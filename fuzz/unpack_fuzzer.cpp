@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr size_t kFields = 7;
-constexpr uint8_t kAfter = 0xC7;
+constexpr size_t Fields = 7;
+constexpr uint8_t ByteAfter = 0xC7;
 // The rule allocates the whole unpackedSize; above this only the decoder itself runs.
-constexpr int32_t kLargestCompared = 1 << 24;
+constexpr int32_t LargestCompared = 1 << 24;
 
 struct Outcome {
     FilterError error = 0;
@@ -59,23 +59,23 @@ Outcome Run(const char *path, int lengthBits, int32_t budget, Decode decode, std
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < kFields)
+    if (size < Fields)
         return 0;
     const int lengthBits = data[0];
     const int32_t unpackedSize = LittleS32(data + 1);
-    const int32_t streamLength = static_cast<int32_t>(size - kFields);
+    const int32_t streamLength = static_cast<int32_t>(size - Fields);
     const int32_t budget = data[5] & 0x80 ? streamLength - (data[5] & 0x7F) : -1;
     const int32_t packedBytes = streamLength + static_cast<int8_t>(data[6]);
 
-    std::vector<uint8_t> file(data + kFields, data + size);
-    file.push_back(kAfter);
+    std::vector<uint8_t> file(data + Fields, data + size);
+    file.push_back(ByteAfter);
     MemoryFile &input = InputFile();
     input.Hold(file.data(), file.size());
 
     std::vector<uint8_t> fast, slow;
     const Outcome a = Run(input.Path(), lengthBits, budget, [&](LibraryReader &r) { r.Unpack(packedBytes, unpackedSize); }, &fast);
     ExpectFilterCode(a.error);
-    if (unpackedSize > kLargestCompared)
+    if (unpackedSize > LargestCompared)
         return 0;
     const Outcome b = Run(input.Path(), lengthBits, budget, [&](LibraryReader &r) { UnpackByRule(r, packedBytes, unpackedSize); }, &slow);
     // After a failure windowLength is only the allocation, which may be smaller than asked.

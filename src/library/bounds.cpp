@@ -33,8 +33,8 @@ int64_t MostBytesLeft(const LibraryReader &r)
 int32_t WindowSizeFor(const LibraryReader &r, int32_t packedBytes, int32_t unpackedSize)
 {
     // A window this small is allocated as asked, without asking the system about the file.
-    constexpr int32_t kSmallWindow = 1 << 20;
-    if (unpackedSize <= kSmallWindow || r.lengthBits < 0 || r.lengthBits > 16)
+    constexpr int32_t SmallWindow = 1 << 20;
+    if (unpackedSize <= SmallWindow || r.lengthBits < 0 || r.lengthBits > 16)
         return unpackedSize;  // also no window, one that cannot be allocated, or no decoding at all
     // A stream of k bytes holds at most k / 2 matches of 2^b + 2 bytes each, and nothing that
     // yields more.

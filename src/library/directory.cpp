@@ -9,7 +9,7 @@ struct KindTag {
     char tag[4];
     GraphicKind kind;
 };
-constexpr KindTag kKindTags[] = {{"KQA", KindSquare}, {"KQB", KindTall}, {"KQC", KindWide}};
+constexpr KindTag KindTags[] = {{"KQA", KindSquare}, {"KQB", KindTall}, {"KQC", KindWide}};
 
 }  // namespace
 
@@ -27,7 +27,7 @@ int32_t LibraryReader::ReadHeader()
     if (std::memcmp(header, "KQLIBRARY", 9) != 0)
         throw FilterError(NotMyFile);
     kind = KindNone;
-    for (const KindTag &t : kKindTags)
+    for (const KindTag &t : KindTags)
         if (std::memcmp(header + 9, t.tag, 3) == 0) {
             kind = t.kind;
             break;

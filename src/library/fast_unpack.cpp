@@ -178,17 +178,17 @@ struct Decoder {
 // overwrites the rest. A match copied in 16-byte blocks has a distance of at least 16, so each
 // block reads only bytes already final; the shorter distances take Decoder::Match. Returns
 // false, having consumed nothing, when the group does not qualify.
-constexpr int32_t kFastGroupInput = 14 + 32;
+constexpr int32_t FastGroupInput = 14 + 32;
 
 // The literals of each flag byte, looked up: without a popcount instruction in the target,
 // std::popcount at run time is a call into the compiler's library.
-constexpr std::array<uint8_t, 256> kLiteralsOf = [] {
+constexpr std::array<uint8_t, 256> LiteralsOf = [] {
     std::array<uint8_t, 256> table{};
     for (unsigned flags = 0; flags < 256; ++flags)
         table[flags] = static_cast<uint8_t>(std::popcount(flags));
     return table;
 }();
-constexpr int64_t kFastGroupOutput = 8 * 18 + 32;
+constexpr int64_t FastGroupOutput = 8 * 18 + 32;
 
 // FixedBits, when not -1, is the lengthBits the group is compiled for: with 4, the value every
 // packer writes, shifts and masks become constants.
@@ -196,7 +196,7 @@ template <int FixedBits>
 bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
 {
     const int bits = FixedBits >= 0 ? FixedBits : lengthBits;
-    if (bits > 4 || in.left < kFastGroupInput || out.length - out.pos < kFastGroupOutput ||
+    if (bits > 4 || in.left < FastGroupInput || out.length - out.pos < FastGroupOutput ||
         out.pos <= out.span + out.maxToken)
         return false;
     const int shift = 16 - bits;
@@ -221,16 +221,16 @@ bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
             std::memcpy(atStart + q + 1, p, 8);
             q += 8;
             p += 8;
-            if (*p != 0xFF || static_cast<int32_t>(p - in.p) + kFastGroupInput > in.left ||
-                out.length - pos() < kFastGroupOutput)
+            if (*p != 0xFF || static_cast<int32_t>(p - in.p) + FastGroupInput > in.left ||
+                out.length - pos() < FastGroupOutput)
                 break;
             ++p;
         }
-    } else if (kLiteralsOf[flags & 0xFF] >= 6) {
+    } else if (LiteralsOf[flags & 0xFF] >= 6) {
         // Mostly literals: one or two matches, each after the run of literals before it, and
         // the run after the last; every run is copied at once, however long.
         int tokens = 8;
-        for (int matches = 8 - kLiteralsOf[flags & 0xFF]; matches > 0; --matches) {
+        for (int matches = 8 - LiteralsOf[flags & 0xFF]; matches > 0; --matches) {
             const int run = std::countr_zero(~flags);
             std::memcpy(atStart + q + 1, p, 8);
             q += static_cast<uint64_t>(run);

@@ -11,7 +11,7 @@
 namespace {
 
 // Large enough that a 1 MiB record costs a handful of reads, small enough for one per thread.
-constexpr int32_t kReadAheadSize = 256 * 1024;
+constexpr int32_t ReadAheadSize = 256 * 1024;
 
 int32_t Buffered(const LibraryReader &r) { return r.readAheadLength - r.readAheadPos; }
 
@@ -46,14 +46,14 @@ void ReadFromFile(LibraryReader &r, void *dst, int32_t n)
         return;
     // The buffer is used up here, so the system position is the logical one.
     DropReadAhead(r);
-    if (!r.readAhead && n < kReadAheadSize)
-        r.readAhead = static_cast<uint8_t *>(std::malloc(kReadAheadSize));
-    if (!r.readAhead || n >= kReadAheadSize) {  // no buffer to be had, or a read that fills it anyway
+    if (!r.readAhead && n < ReadAheadSize)
+        r.readAhead = static_cast<uint8_t *>(std::malloc(ReadAheadSize));
+    if (!r.readAhead || n >= ReadAheadSize) {  // no buffer to be had, or a read that fills it anyway
         if (SystemRead(r, out, n) < n)
             throw FilterError(BadFileData);
         return;
     }
-    r.readAheadLength = SystemRead(r, r.readAhead, kReadAheadSize);
+    r.readAheadLength = SystemRead(r, r.readAhead, ReadAheadSize);
     if (r.readAheadLength < n) {
         r.readAheadPos = r.readAheadLength;  // the file ends inside the read: all of it was consumed
         throw FilterError(BadFileData);

@@ -5,7 +5,7 @@
 namespace {
 
 // The longest list OpPolyline and OpPolygon can ask for: a 16-bit count.
-constexpr int32_t kLongestPointList = 65535;
+constexpr int32_t LongestPointList = 65535;
 
 // The fewest bytes ReadPoint consumes in each encoding: a byte-delta pair, an absolute pair, a
 // nibble byte (one whose nibble is 15 repeats the point and still costs its byte). Encoding 3
@@ -28,7 +28,7 @@ int64_t LeastBytesPerPoint(uint8_t style)
 
 int32_t PathPointsToHold(const LibraryReader &r, int32_t count, int32_t length, uint8_t style)
 {
-    if (count <= kLongestPointList)
+    if (count <= LongestPointList)
         return count;
     // The walk of DrawPath, counting instead of reading: "M" reads one point, "L" k reads k, and
     // "B" k reads three control points per segment and appends 16.

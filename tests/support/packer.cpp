@@ -14,9 +14,9 @@ namespace kw {
 
 namespace {
 
-constexpr int kHashBits = 16;
-constexpr int kChainSteps = 256;  // candidates tried per position
-constexpr int64_t kTrySpanDirectly = 64;
+constexpr int HashBits = 16;
+constexpr int ChainSteps = 256;  // candidates tried per position
+constexpr int64_t TrySpanDirectly = 64;
 
 struct Packer {
     int bits;          // lengthBits
@@ -34,7 +34,7 @@ struct Packer {
     static uint32_t Hash(const uint8_t *p)
     {
         uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
-        return (v * 2654435761u) >> (32 - kHashBits);
+        return (v * 2654435761u) >> (32 - HashBits);
     }
 
     void InsertUpTo(int64_t extPos)
@@ -81,7 +81,7 @@ struct Packer {
                 offset = off;
             }
         };
-        if (span <= kTrySpanDirectly) {
+        if (span <= TrySpanDirectly) {
             for (int64_t off = 0; off < span && best < limit; ++off)
                 consider(SourceOf(off, pos), off);
             return best >= 3 ? best : 0;
@@ -89,7 +89,7 @@ struct Packer {
         InsertUpTo(pos + prefix);
         int64_t oldest = std::min(base, pos) - span;
         int32_t cand = head[Hash(&ext[static_cast<size_t>(pos + prefix)])];
-        for (int steps = 0; cand >= 0 && steps < kChainSteps && best < limit; ++steps) {
+        for (int steps = 0; cand >= 0 && steps < ChainSteps && best < limit; ++steps) {
             int64_t source = cand - prefix;
             if (source < oldest)
                 break;
@@ -116,8 +116,8 @@ Bytes Pack(const Bytes &input, int lengthBits)
     p.prefix = p.span;
     p.ext.assign(static_cast<size_t>(p.prefix), 0);
     p.ext.insert(p.ext.end(), input.begin(), input.end());
-    if (p.span > kTrySpanDirectly) {
-        p.head.assign(size_t{1} << kHashBits, -1);
+    if (p.span > TrySpanDirectly) {
+        p.head.assign(size_t{1} << HashBits, -1);
         p.prev.assign(p.ext.size(), -1);
     }
 

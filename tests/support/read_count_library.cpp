@@ -7,7 +7,7 @@ Library ManySmallThenOneLarge(bool packed)
     Library lib("KQA", "Counted");
     Ops small;
     small.Rectangle(0x03, 1, 1, 30, 20).End();  // filled and outlined
-    for (int i = 0; i < kSmallGraphics; ++i)
+    for (int i = 0; i < SmallGraphics; ++i)
         lib.Add("small " + std::to_string(i), PlainRecord(small.bytes));
     Ops large;
     for (int i = 0; large.bytes.size() < (1u << 20); ++i)

@@ -6,7 +6,7 @@
 
 namespace kw {
 
-constexpr int kSmallGraphics = 2000;  // the large graphic's index
+constexpr int SmallGraphics = 2000;  // the large graphic's index
 
 Library ManySmallThenOneLarge(bool packed);
 

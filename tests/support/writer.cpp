@@ -75,7 +75,7 @@ Bytes Library::Build() const
 
 int32_t Library::RecordOffset(size_t i) const
 {
-    uint32_t offset = static_cast<uint32_t>(kHeaderSize + kEntrySize * CountOf(*this));
+    uint32_t offset = static_cast<uint32_t>(HeaderSize + EntrySize * CountOf(*this));
     for (size_t k = 0; k < i && k < entries.size(); ++k)
         offset += static_cast<uint32_t>(SizeOf(entries[k]));
     return static_cast<int32_t>(offset);
@@ -121,7 +121,7 @@ Bytes Record::Build() const
     }
     PutBytes(body, continuation);
     if (!h.budget)
-        h.budget = static_cast<int32_t>(kRecordHeaderSize - 4 + body.size());
+        h.budget = static_cast<int32_t>(RecordHeaderSize - 4 + body.size());
     Bytes out = EncodeRecordHeader(h);
     PutBytes(out, body);
     return out;

@@ -59,9 +59,9 @@ struct Library {
     int32_t RecordOffset(size_t i) const;
 };
 
-constexpr int32_t kHeaderSize = 128;
-constexpr int32_t kEntrySize = 52;
-constexpr int32_t kRecordHeaderSize = 24;
+constexpr int32_t HeaderSize = 128;
+constexpr int32_t EntrySize = 52;
+constexpr int32_t RecordHeaderSize = 24;
 
 // ---- records ----
 // Every field is overridable; unset optionals are derived from the record's content.

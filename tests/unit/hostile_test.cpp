@@ -33,7 +33,7 @@ Bytes Padded(Bytes ops)
     return ops;
 }
 
-const Bytes kOps = kw::EveryOperation(kw::EncBytes);
+const Bytes AllOperations = kw::EveryOperation(kw::EncBytes);
 
 kw::Library OneRecord(const Bytes &record)
 {
@@ -42,7 +42,7 @@ kw::Library OneRecord(const Bytes &record)
     return lib;
 }
 
-kw::Record Packed(const Bytes &ops = Padded(kOps))
+kw::Record Packed(const Bytes &ops = Padded(AllOperations))
 {
     kw::Record r;
     r.ops = ops;
@@ -62,7 +62,7 @@ struct Hostile {
 std::vector<Hostile> HostileLibraries()
 {
     std::vector<Hostile> cases;
-    const Bytes plain = kw::PlainRecord(Padded(kOps));
+    const Bytes plain = kw::PlainRecord(Padded(AllOperations));
     auto add = [&](const char *what, const kw::Library &lib, FilterError code, int16_t index = 0) {
         cases.push_back({what, lib.Build(), index, code});
     };
@@ -92,16 +92,16 @@ std::vector<Hostile> HostileLibraries()
 
     // The record header and the packed data.
     kw::Record endless;
-    endless.ops = Bytes(kOps.begin(), kOps.end() - 1);  // no end operation, no padding
+    endless.ops = Bytes(AllOperations.begin(), AllOperations.end() - 1);  // no end operation, no padding
     endless.header.budget = INT32_MAX;
     add("a budget far past the end of the file", OneRecord(endless.Build()), BadFileData);
     kw::Record tiny;
-    tiny.ops = Padded(kOps);
+    tiny.ops = Padded(AllOperations);
     tiny.header.budget = 19;
     add("a budget inside the record header", OneRecord(tiny.Build()), BadFileData);
     for (auto [what, size, code] : {std::tuple{"a negative window", -1, OutOfMemory},
                                     std::tuple{"a window of 0 bytes", 0, BadFileData},
-                                    std::tuple{"a window one byte short", static_cast<int32_t>(kOps.size()) + 7, BadFileData}}) {
+                                    std::tuple{"a window one byte short", static_cast<int32_t>(AllOperations.size()) + 7, BadFileData}}) {
         kw::Record r = Packed();
         r.header.unpackedSize = size;
         add(what, OneRecord(r.Build()), code);
@@ -155,7 +155,7 @@ TEST(HostileLibraries, EachGivesItsCode)
 
 TEST(HostileLibraries, PreviewOffsetsOutsideTheFile)
 {
-    const Bytes lib = OneRecord(kw::PlainRecord(Padded(kOps))).Build();
+    const Bytes lib = OneRecord(kw::PlainRecord(Padded(AllOperations))).Build();
     EXPECT_EQ(Render(lib, -1, nullptr, -1).error, OutOfMemory);
     EXPECT_EQ(Render(lib, -1, nullptr, INT32_MIN).error, OutOfMemory);
     EXPECT_EQ(Render(lib, -1, nullptr, static_cast<int32_t>(lib.size())).error, BadFileData);
@@ -165,7 +165,7 @@ TEST(HostileLibraries, PreviewOffsetsOutsideTheFile)
 // Sizes far too large and sums that wrap are no fault where the bytes are all there.
 TEST(HostileLibraries, OnlyLookingHostileDrawsWhatThePlainTwinDraws)
 {
-    const HostedImport twin = ImportOf(OneRecord(kw::PlainRecord(Padded(kOps))).Build());
+    const HostedImport twin = ImportOf(OneRecord(kw::PlainRecord(Padded(AllOperations))).Build());
     ASSERT_EQ(twin.result, 0);
 
     std::vector<std::pair<const char *, kw::Record>> records;
@@ -182,7 +182,7 @@ TEST(HostileLibraries, OnlyLookingHostileDrawsWhatThePlainTwinDraws)
     r.table = std::vector<kw::ChunkEntry>{{INT32_MAX, 0}, {INT32_MAX, -1}, {packed + 2, INT32_MIN}};
     records.push_back({"chunk sizes whose sum wraps", r});
     r = kw::Record();
-    r.ops = Padded(kOps);
+    r.ops = Padded(AllOperations);
     r.header.budget = INT32_MAX;
     records.push_back({"a budget of 2^31 - 1 before the end operation", r});
 
@@ -208,13 +208,13 @@ Cuttable FiveGraphicsOfEveryKind()
     for (uint8_t encoding : {kw::EncBytes, kw::EncAbsolute, kw::EncNibbles}) {
         const Bytes ops = kw::EveryOperation(encoding);
         c.library.Add("plain", kw::PlainRecord(Padded(ops), 144, 100));
-        needed.push_back(kw::kRecordHeaderSize + static_cast<int32_t>(ops.size()));
+        needed.push_back(kw::RecordHeaderSize + static_cast<int32_t>(ops.size()));
     }
     kw::Record packed = Packed(Padded(kw::EveryOperation(kw::EncNibbles)));
     packed.chunks = 3;
     c.library.Add("packed", packed.Build());
     needed.push_back(static_cast<int32_t>(packed.Build().size()));  // every packed byte is read
-    kw::Record continued = Packed(Bytes(kOps.begin(), kOps.end() - 1));
+    kw::Record continued = Packed(Bytes(AllOperations.begin(), AllOperations.end() - 1));
     const Bytes tail = kw::Ops().Rectangle(0x02, 0, 0, 9, 9).End().bytes;
     continued.continuation = Padded(tail);
     c.library.Add("continued in the file", continued.Build());
@@ -265,7 +265,7 @@ TEST(Truncation, PreviewNeedsOnlyTheHeaderAndItsRecord)
 TEST(Truncation, TheListHoldsTheWholeEntriesBeforeTheCut)
 {
     const Bytes whole = FiveGraphicsOfEveryKind().library.Build();
-    const int32_t directoryEnd = kw::kHeaderSize + 5 * kw::kEntrySize;
+    const int32_t directoryEnd = kw::HeaderSize + 5 * kw::EntrySize;
     for (int32_t cut = 0; cut <= directoryEnd; ++cut) {
         OpenReader o(Bytes(whole.begin(), whole.begin() + cut));
         const HWND box = PlatformCreateListBox();
@@ -273,7 +273,7 @@ TEST(Truncation, TheListHoldsTheWholeEntriesBeforeTheCut)
         const LRESULT listed = SendMessageA(box, LB_GETCOUNT, 0, 0);
         DestroyWindow(box);
         EXPECT_EQ(e, cut < directoryEnd ? BadFileData : 0) << "cut at " << cut;
-        EXPECT_EQ(listed, cut < kw::kHeaderSize ? 0 : (cut - kw::kHeaderSize) / kw::kEntrySize) << "cut at " << cut;
+        EXPECT_EQ(listed, cut < kw::HeaderSize ? 0 : (cut - kw::HeaderSize) / kw::EntrySize) << "cut at " << cut;
     }
 }
 

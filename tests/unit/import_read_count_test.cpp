@@ -17,7 +17,7 @@ TEST(ImportReadCount, AFewReadsPer64KiBOfTheDirectoryAndTheRecord)
         HostBlock block;
         block.SetPath(file.Path());
         block.SetMode(ModeQuery);
-        block.SetIndex(kw::kSmallGraphics);
+        block.SetIndex(kw::SmallGraphics);
 
         PictureInfo picture = UntouchedPicture();
         const uint64_t before = PlatformReadCalls();

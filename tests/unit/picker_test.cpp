@@ -167,7 +167,7 @@ TEST_F(Picker, LibraryThatFailsTheListShowsWhatWasReadAndPaintsNoPreview)
 {
     kw::TempFile directoryEndsEarly([&] {
         kw::Bytes bytes = lib.Build();
-        bytes.resize(kw::kHeaderSize + 2 * kw::kEntrySize + 10);
+        bytes.resize(kw::HeaderSize + 2 * kw::EntrySize + 10);
         return bytes;
     }());
     kw::TempFile empty(kw::Library("KQA", "Empty").Build());

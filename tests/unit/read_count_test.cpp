@@ -10,7 +10,7 @@ namespace {
 
 using kw::Bytes;
 
-constexpr size_t kMiB = 1024 * 1024;
+constexpr size_t MiB = 1024 * 1024;
 
 Bytes OperationStream(size_t atLeast)
 {
@@ -46,7 +46,7 @@ uint64_t ReadsOfRecord(const kw::Library &lib, size_t index)
 
 TEST(ReadCount, ListingAndA1MiBRecord)
 {
-    const kw::Library lib = Library(OperationStream(kMiB));
+    const kw::Library lib = Library(OperationStream(MiB));
     uint64_t listing = 0;
     {
         OpenReader o(lib.Build());

@@ -12,7 +12,7 @@ namespace {
 
 using kw::Bytes;
 
-constexpr uint8_t kAfter = 0xC7;  // the file byte right after every test stream
+constexpr uint8_t ByteAfter = 0xC7;  // the file byte right after every test stream
 
 struct Unpacked {
     FilterError error;
@@ -24,7 +24,7 @@ struct Unpacked {
 Unpacked RunUnpack(const Bytes &stream, int lengthBits, int32_t packedBytes, int32_t unpackedSize, int32_t budget = -1)
 {
     Bytes file = stream;
-    file.push_back(kAfter);
+    file.push_back(ByteAfter);
     OpenReader o(file);
     o.r.lengthBits = lengthBits;
     o.r.budget = budget;
@@ -55,24 +55,24 @@ TEST(Unpack, EdgeCases)
     const Bytes letters = {0xFF, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48};
     const Bytes repeat = {0x03, 0x61, 0x62, 0x4F, 0xEE};
     const EdgeCase cases[] = {
-        {"eight literals", letters, 4, 9, 8, 0, Text("ABCDEFGH"), kAfter},
-        {"one byte too many", letters, 4, 9, 7, BadFileData, Text("ABCDEFG"), kAfter},
+        {"eight literals", letters, 4, 9, 8, 0, Text("ABCDEFGH"), ByteAfter},
+        {"one byte too many", letters, 4, 9, 7, BadFileData, Text("ABCDEFG"), ByteAfter},
         {"count ends before the eighth literal", letters, 4, 8, 8, 0, Text("ABCDEFG"), 0x48},
-        {"overlapping match", repeat, 4, 5, 20, 0, Text("ababababa"), kAfter},
-        {"match past the output's end", repeat, 4, 5, 5, BadFileData, Text("ababa"), kAfter},
-        {"match before the first byte", {0x00, 0x00, 0x00}, 4, 3, 10, 0, Bytes(3, 0), kAfter},
+        {"overlapping match", repeat, 4, 5, 20, 0, Text("ababababa"), ByteAfter},
+        {"match past the output's end", repeat, 4, 5, 5, BadFileData, Text("ababa"), ByteAfter},
+        {"match before the first byte", {0x00, 0x00, 0x00}, 4, 3, 10, 0, Bytes(3, 0), ByteAfter},
         {"count ends inside a group", {0x01, 0x5A, 0x99}, 4, 2, 10, 0, {0x5A}, 0x99},
-        {"second match byte missing", {0x00, 0x12}, 4, 2, 10, BadFileData, {}, kAfter},
+        {"second match byte missing", {0x00, 0x12}, 4, 2, 10, BadFileData, {}, ByteAfter},
         {"count ends before the file", {0xFF, 0x41, 0x42, 0x43, 0x44, 0x45}, 4, 4, 10, 0, Text("ABC"), 0x44},
-        {"not yet written source reads 0", {0x00, 0x0F, 0xFA}, 4, 3, 3, 0, Bytes(3, 0), kAfter},
-        {"source beyond the window reads 0", {0x00, 0x00, 0x00}, 16, 3, 3, 0, Bytes(3, 0), kAfter},
+        {"not yet written source reads 0", {0x00, 0x0F, 0xFA}, 4, 3, 3, 0, Bytes(3, 0), ByteAfter},
+        {"source beyond the window reads 0", {0x00, 0x00, 0x00}, 16, 3, 3, 0, Bytes(3, 0), ByteAfter},
         {"lengthBits 17 reads nothing", letters, 17, 9, 8, BadFileData, {}, 0xFF},
         {"no window for the output", letters, 4, 9, 0, BadFileData, {}, 0x42},
         {"negative window size", letters, 4, 9, -1, OutOfMemory, {}, 0xFF},
         {"no packed bytes", letters, 4, 0, 8, 0, {}, 0xFF},
         {"negative packed bytes", letters, 4, -5, 8, 0, {}, 0xFF},
         {"stream past the end of the file", letters, 4, 12, 20, BadFileData, Text("ABCDEFGH"), -1},
-        {"lengthBits 0: every match is 3 long", {0x00, 0xFF, 0xEE}, 0, 3, 3, 0, Bytes(3, 0), kAfter},
+        {"lengthBits 0: every match is 3 long", {0x00, 0xFF, 0xEE}, 0, 3, 3, 0, Bytes(3, 0), ByteAfter},
     };
     for (const EdgeCase &c : cases) {
         Unpacked u = RunUnpack(c.stream, c.lengthBits, c.packedBytes, c.unpackedSize);
@@ -112,7 +112,7 @@ TEST(Unpack, ResultLengthAndWindowReads)
 TEST(Unpack, ChunkTable)
 {
     Bytes table = kw::EncodeChunkTable({{5, 99}, {3, -1}});
-    table.push_back(kAfter);
+    table.push_back(ByteAfter);
     OpenReader o(table);
     o.r.budget = 100;
     EXPECT_EQ(o.r.SumChunkSizes(16), 8);
@@ -120,7 +120,7 @@ TEST(Unpack, ChunkTable)
     for (uint16_t bad : {0, 4, 7, 12, 20}) {
         o.r.Seek(16, FromStart);
         EXPECT_EQ(ErrorOf([&] { o.r.SumChunkSizes(bad); }), BadFileData) << bad;
-        EXPECT_EQ(o.r.ReadU8(), kAfter) << "nothing read for " << bad;
+        EXPECT_EQ(o.r.ReadU8(), ByteAfter) << "nothing read for " << bad;
     }
 }
 
@@ -167,7 +167,7 @@ TEST(Unpack, MatchesTheByteByByteRuleOnHostileStreams)
         int32_t unpacked = pick(0, 3) == 0 ? pick(0, 40) : pick(0, 400000);
         int32_t budget = pick(0, 2) == 0 ? pick(-2, static_cast<int32_t>(stream.size()) + 2) : -1;
         Bytes file = stream;
-        file.push_back(kAfter);
+        file.push_back(ByteAfter);
         OpenReader fast(file), slow(file);
         for (LibraryReader *r : {&fast.r, &slow.r}) {
             r->lengthBits = b;

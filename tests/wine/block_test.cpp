@@ -16,7 +16,7 @@ class Block : public wt::FilterTest {};
 class Preferences : public wt::FilterTest {};
 class Import : public wt::FilterTest {};
 
-const char *const kMissing = "Z:\\no\\such\\library.kqlib";
+const char *const Missing = "Z:\\no\\such\\library.kqlib";
 
 // A library file of these bytes or, without bytes, a path where there is none.
 class FileOrNone {
@@ -26,7 +26,7 @@ public:
         if (bytes)
             file_.emplace(*bytes);
     }
-    std::string Path() const { return file_ ? file_->Path() : kMissing; }
+    std::string Path() const { return file_ ? file_->Path() : Missing; }
 
 private:
     std::optional<fixtures::LibraryFile> file_;
@@ -100,7 +100,7 @@ TEST_P(QueryPasses, WriteExactlyTheirFields)
     if (c.nameOfEntry) {
         // The entry's 32 name bytes as stored (padded with NULs), then a NUL.
         std::memset(expected.graphicName, 0, 33);
-        std::strncpy(expected.graphicName, fixtures::kShelfNames[*c.nameOfEntry], 32);
+        std::strncpy(expected.graphicName, fixtures::ShelfNames[*c.nameOfEntry], 32);
     }
     const host::Block got = block.Read();
     EXPECT_TRUE(wt::SameBytes(got, expected))
@@ -222,7 +222,7 @@ TEST_F(Import, PendingErrorIsReturnedOnceThenTheImportRuns)
     BlockHandle block;
     wt::Prepare(block, good.Path(), host::ModeQuery, 2);
     ASSERT_EQ(host::Preferences(block), 0);
-    block.SetPath(kMissing);
+    block.SetPath(Missing);
     ASSERT_EQ(host::Preferences(block), 0);
     ASSERT_EQ(block.Read().pendingError, 5311);
     // A later pass that succeeds does not clear it.
@@ -320,9 +320,9 @@ TEST_F(Import, FailuresReturnTheirCodeAndLeaveNothing)
         host::CreatedWindows windows;
         EXPECT_EQ(host::Import(block, out.picture), f.code);
         if (f.dialogCreated) {
-            EXPECT_EQ(windows.Saw(wt::kProgress), *f.dialogCreated);
+            EXPECT_EQ(windows.Saw(wt::ProgressCaption), *f.dialogCreated);
         }
-        EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
         EXPECT_TRUE(out.Untouched());
         EXPECT_TRUE(wt::SameBytes(block.Read(), before));
         EXPECT_EQ(wt::LockCount(block), 0u);
@@ -331,12 +331,12 @@ TEST_F(Import, FailuresReturnTheirCodeAndLeaveNothing)
 
 // ---- when the import shows its dialog and pumps the host's messages ----
 
-constexpr UINT kHostMessage = WM_APP + 5;
+constexpr UINT HostMessage = WM_APP + 5;
 bool hostMessageSeen = false;
 
 LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
-    if (m == kHostMessage)
+    if (m == HostMessage)
         hostMessageSeen = true;
     return DefWindowProcA(w, m, wp, lp);
 }
@@ -376,14 +376,14 @@ TEST_F(Import, OnlyAnInteractiveImportWithTheModuleHandleShowsProgressAndPumps)
         block.Edit([&](host::Block &b) { b.mode = c.mode; });
 
         hostMessageSeen = false;
-        PostMessageA(hostWindow, kHostMessage, 0, 0);
+        PostMessageA(hostWindow, HostMessage, 0, 0);
         wt::GuardedPicture out;
         host::CreatedWindows windows;
         EXPECT_EQ(host::Import(block, out.picture), 0);
         host::Metafile metafile(out.picture.metafile);
-        EXPECT_EQ(windows.Saw(wt::kProgress), c.dialog);
+        EXPECT_EQ(windows.Saw(wt::ProgressCaption), c.dialog);
         EXPECT_EQ(hostMessageSeen, c.dialog);
-        EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
         MSG msg;
         while (PeekMessageA(&msg, hostWindow, 0, 0, PM_REMOVE))
             ;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char *kCaption = "Kelvara harness window";
+constexpr const char *Caption = "Kelvara harness window";
 
 LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
@@ -25,7 +25,7 @@ HWND MakeWindow()
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "KelvaraHarness";
     RegisterClassA(&wc);
-    HWND w = CreateWindowA("KelvaraHarness", kCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+    HWND w = CreateWindowA("KelvaraHarness", Caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
                            nullptr, nullptr, wc.hInstance, nullptr);
     return w;
 }
@@ -56,15 +56,15 @@ TEST(Harness, DisplayIsOursAndWindowsAreFoundByCaption)
     ASSERT_NE(window, nullptr);
     HWND seen = nullptr;
     host::Driver driver([&] {
-        seen = host::WaitForWindow(kCaption);
+        seen = host::WaitForWindow(Caption);
         if (seen)
             PostMessageA(seen, WM_CLOSE, 0, 0);
     });
-    EXPECT_TRUE(PumpUntilQuit(host::kWindowWait));
+    EXPECT_TRUE(PumpUntilQuit(host::WindowWait));
     EXPECT_TRUE(driver.Join());
     EXPECT_EQ(seen, window);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(host::OwnWindows(kCaption).empty());
+    EXPECT_TRUE(host::OwnWindows(Caption).empty());
 }
 
 TEST(Harness, ScreenshotShowsTheWindow)

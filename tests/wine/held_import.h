@@ -30,11 +30,11 @@ inline uint16_t ImportHeld(host::BlockHandle &block, GuardedPicture &out, const 
 {
     host::ImportPause pause;
     host::Driver driver([&] {
-        if (!pause.WaitHeld(2 * host::kWindowWait)) {
+        if (!pause.WaitHeld(2 * host::WindowWait)) {
             ADD_FAILURE() << "the import was never held at a progress report";
             return;
         }
-        HWND dialog = host::WaitForWindow(kProgress, 0);
+        HWND dialog = host::WaitForWindow(ProgressCaption, 0);
         EXPECT_NE(dialog, nullptr) << "no progress dialog while the import runs";
         if (dialog)
             whileHeld(dialog);

@@ -24,16 +24,16 @@ bool RunPicker(BlockHandle &block, const std::function<void(HWND)> &script, HWND
     host::Driver driver([&] {
         HWND dialog = nullptr;
         host::WaitUntil([&] {
-            dialog = host::WaitForWindow(wt::kPicker, 0);
+            dialog = host::WaitForWindow(wt::PickerCaption, 0);
             return dialog != nullptr || returned;
         });
         if (!dialog)
             return;
         seen = true;
         script(dialog);
-        if (!host::WaitForNoWindow(wt::kPicker)) {
+        if (!host::WaitForNoWindow(wt::PickerCaption)) {
             ADD_FAILURE() << "the picker is still open after the script";
-            host::CancelAll(wt::kPicker);
+            host::CancelAll(wt::PickerCaption);
         }
     });
     EXPECT_EQ(host::Preferences(block, owner), 0);
@@ -43,13 +43,13 @@ bool RunPicker(BlockHandle &block, const std::function<void(HWND)> &script, HWND
     return seen;
 }
 
-HWND List(HWND dialog) { return GetDlgItem(dialog, wt::kList); }
+HWND List(HWND dialog) { return GetDlgItem(dialog, wt::ListControl); }
 
 // The selection change a click makes, as the list box reports it.
 void Select(HWND dialog, int index)
 {
     SendMessageA(List(dialog), LB_SETCURSEL, index, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(wt::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(List(dialog)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(wt::ListControl, LBN_SELCHANGE), reinterpret_cast<LPARAM>(List(dialog)));
 }
 
 POINT ItemCentre(HWND dialog, int index)
@@ -77,7 +77,7 @@ struct PreviewSpots {
 
 PreviewSpots Spots(HWND dialog)
 {
-    const RECT r = host::ClientRectOf(dialog, wt::kPreview);
+    const RECT r = host::ClientRectOf(dialog, wt::PreviewControl);
     const LONG w = r.right - r.left, h = r.bottom - r.top;
     const LONG side = w < h ? w : h;
     return {{r.left + side / 2, r.top + side / 2}, {r.left + 3, r.top + side + (h - side) / 2}};
@@ -111,11 +111,11 @@ TEST_F(Picker, OpensWithTheLibraryNameAndTheNamesInDirectoryOrder)
     const host::Block before = shelf.block.Read();
     bool checked = false;
     EXPECT_TRUE(RunPicker(shelf.block, [&](HWND dialog) {
-        EXPECT_EQ(ControlText(dialog, wt::kLibraryName), fixtures::kShelfName);
-        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::kLibraryName), GWL_STYLE) & SS_NOPREFIX);
+        EXPECT_EQ(ControlText(dialog, wt::LibraryNameControl), fixtures::ShelfName);
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::LibraryNameControl), GWL_STYLE) & SS_NOPREFIX);
         EXPECT_TRUE(wt::CentredOnScreen(dialog));
         EXPECT_EQ(host::ListItems(List(dialog)),
-                  std::vector<std::string>(std::begin(fixtures::kShelfNames), std::end(fixtures::kShelfNames)));
+                  std::vector<std::string>(std::begin(fixtures::ShelfNames), std::end(fixtures::ShelfNames)));
         EXPECT_EQ(SendMessageA(List(dialog), LB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(shelf.block.Read().graphicIndex, -1) << "the highlighted first item is not recorded";
         // The first paint previews item 0.
@@ -145,12 +145,12 @@ TEST_F(Picker, SelectionChangeRecordsIndexAndNameAndRepaintsThePreview)
         EXPECT_EQ(PixelAt(dialog, spots.inside), fixtures::ShelfColour(3));
         const host::Block during = shelf.block.Read();
         EXPECT_EQ(during.graphicIndex, 3);
-        EXPECT_STREQ(during.graphicName, fixtures::kShelfNames[3]);
+        EXPECT_STREQ(during.graphicName, fixtures::ShelfNames[3]);
         // A real click on another item does the same through the list box's own notification.
         host::Click(ItemCentre(dialog, 4));
         EXPECT_TRUE(host::WaitUntil([&] { return shelf.block.Read().graphicIndex == 4; }));
         EXPECT_TRUE(WaitForPixel(dialog, spots.inside, fixtures::ShelfColour(4)));
-        EXPECT_STREQ(shelf.block.Read().graphicName, fixtures::kShelfNames[4]);
+        EXPECT_STREQ(shelf.block.Read().graphicName, fixtures::ShelfNames[4]);
         // Later paints keep showing the selected graphic.
         PaintNow(dialog);
         EXPECT_EQ(PixelAt(dialog, spots.inside), fixtures::ShelfColour(4));
@@ -158,7 +158,7 @@ TEST_F(Picker, SelectionChangeRecordsIndexAndNameAndRepaintsThePreview)
     }));
     const host::Block after = shelf.block.Read();
     EXPECT_EQ(after.graphicIndex, 4);
-    EXPECT_STREQ(after.graphicName, fixtures::kShelfNames[4]);
+    EXPECT_STREQ(after.graphicName, fixtures::ShelfNames[4]);
     EXPECT_EQ(after.pendingError, 0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(Picker, DoubleClickAccepts)
     EXPECT_TRUE(RunPicker(shelf.block, [&](HWND dialog) { host::DoubleClick(ItemCentre(dialog, 2)); }));
     const host::Block after = shelf.block.Read();
     EXPECT_EQ(after.graphicIndex, 2);
-    EXPECT_STREQ(after.graphicName, fixtures::kShelfNames[2]);
+    EXPECT_STREQ(after.graphicName, fixtures::ShelfNames[2]);
     EXPECT_EQ(after.pendingError, 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(Picker, CancelEscapeAndTheCloseBoxLeaveCancelledPendingThenTwoImports)
              if (box)
                  host::Click(*box);
              else
-                 host::CancelAll(wt::kPicker);
+                 host::CancelAll(wt::PickerCaption);
          }},
     };
     for (const CancelWay &way : ways) {
@@ -226,13 +226,13 @@ TEST_F(Picker, CancelEscapeAndTheCloseBoxLeaveCancelledPendingThenTwoImports)
         }));
         const host::Block after = shelf.block.Read();
         EXPECT_EQ(after.graphicIndex, 1) << "the index from before the pass comes back";
-        EXPECT_STREQ(after.graphicName, fixtures::kShelfNames[3]) << "the name of the last selection stays";
+        EXPECT_STREQ(after.graphicName, fixtures::ShelfNames[3]) << "the name of the last selection stays";
         EXPECT_EQ(after.pendingError, 5355);
 
         wt::GuardedPicture first;
         EXPECT_EQ(host::Import(shelf.block, first.picture), 5355);
         EXPECT_TRUE(first.Untouched());
-        EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
         EXPECT_EQ(shelf.block.Read().pendingError, 0);
 
         wt::GuardedPicture second;
@@ -257,17 +257,17 @@ TEST_F(Picker, SystemMenuStartsWithAboutAndItsCommandsOpenTheAboutBox)
         for (WPARAM command : {0x8000u, 0x8001u, 0x8007u, 0x800Fu}) {
             SCOPED_TRACE(command);
             PostMessageA(dialog, WM_SYSCOMMAND, command, 0);
-            HWND about = host::WaitForWindow(wt::kAbout);
+            HWND about = host::WaitForWindow(wt::AboutCaption);
             ASSERT_NE(about, nullptr);
             EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
             EXPECT_FALSE(IsWindowEnabled(dialog)) << "the About box is modal";
             ClickButton(about, IDOK);
-            EXPECT_TRUE(host::WaitForNoWindow(wt::kAbout));
+            EXPECT_TRUE(host::WaitForNoWindow(wt::AboutCaption));
         }
         // A modal About box would keep this call from returning until it closed.
         DWORD_PTR ignored = 0;
-        EXPECT_TRUE(SendMessageTimeoutA(dialog, WM_SYSCOMMAND, 0x8010, 0, SMTO_NORMAL, host::kWindowWait, &ignored));
-        EXPECT_TRUE(host::OwnWindows(wt::kAbout).empty());
+        EXPECT_TRUE(SendMessageTimeoutA(dialog, WM_SYSCOMMAND, 0x8010, 0, SMTO_NORMAL, host::WindowWait, &ignored));
+        EXPECT_TRUE(host::OwnWindows(wt::AboutCaption).empty());
         ClickButton(dialog, IDOK);
     }));
     EXPECT_EQ(shelf.block.Read().pendingError, 0);
@@ -278,7 +278,7 @@ TEST_F(Picker, AboutBoxShowsItsTexts)
     Shelf shelf;
     EXPECT_TRUE(RunPicker(shelf.block, [&](HWND dialog) {
         PostMessageA(dialog, WM_SYSCOMMAND, 0x8000, 0);
-        HWND about = host::WaitForWindow(wt::kAbout);
+        HWND about = host::WaitForWindow(wt::AboutCaption);
         ASSERT_NE(about, nullptr);
         std::vector<std::string> texts;
         for (HWND c = GetWindow(about, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -289,7 +289,7 @@ TEST_F(Picker, AboutBoxShowsItsTexts)
         EXPECT_FALSE(texts[2].empty()) << "the ownership notice";
         EXPECT_EQ(texts[3], "Version: 96041800");
         host::PressKey(VK_RETURN);  // the default button
-        EXPECT_TRUE(host::WaitForNoWindow(wt::kAbout));
+        EXPECT_TRUE(host::WaitForNoWindow(wt::AboutCaption));
         ClickButton(dialog, IDCANCEL);
     }));
 }
@@ -327,8 +327,8 @@ TEST_F(Picker, LibraryWhoseDirectoryEndsEarlyListsWhatItReadAndPreviewsNothing)
     BlockHandle block;
     wt::Prepare(block, file.Path(), host::ModeInteractive, 0);
     EXPECT_TRUE(RunPicker(block, [&](HWND dialog) {
-        EXPECT_EQ(host::ListItems(List(dialog)), (std::vector<std::string>{fixtures::kShelfNames[0], fixtures::kShelfNames[1]}));
-        EXPECT_EQ(ControlText(dialog, wt::kLibraryName), "");
+        EXPECT_EQ(host::ListItems(List(dialog)), (std::vector<std::string>{fixtures::ShelfNames[0], fixtures::ShelfNames[1]}));
+        EXPECT_EQ(ControlText(dialog, wt::LibraryNameControl), "");
         EXPECT_EQ(SendMessageA(List(dialog), LB_GETCURSEL, 0, 0), 0);
         PaintNow(dialog);
         const PreviewSpots spots = Spots(dialog);

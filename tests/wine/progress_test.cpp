@@ -31,11 +31,11 @@ TEST_F(Progress, AppearsWithTheNameAndTheBarMoves)
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr) << "the dialog has no owner";
         EXPECT_EQ(GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU, 0) << "no system menu, no close box";
         char name[64] = "";
-        GetDlgItemTextA(dialog, wt::kName, name, sizeof name);
-        EXPECT_STREQ(name, fixtures::kLongName);
-        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::kName), GWL_STYLE) & SS_NOPREFIX) << "an ampersand shows as one";
+        GetDlgItemTextA(dialog, wt::NameControl, name, sizeof name);
+        EXPECT_STREQ(name, fixtures::LongName);
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, wt::NameControl), GWL_STYLE) & SS_NOPREFIX) << "an ampersand shows as one";
         EXPECT_TRUE(wt::CentredOnScreen(dialog));
-        HWND bar = GetDlgItem(dialog, wt::kBar);
+        HWND bar = GetDlgItem(dialog, wt::BarControl);
         char cls[64] = "";
         GetClassNameA(bar, cls, sizeof cls);
         EXPECT_STREQ(cls, PROGRESS_CLASSA);
@@ -48,7 +48,7 @@ TEST_F(Progress, AppearsWithTheNameAndTheBarMoves)
     host::Metafile metafile(out.picture.metafile);
     EXPECT_NE(seen, nullptr);
     EXPECT_FALSE(IsWindow(seen)) << "the dialog is destroyed";
-    EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+    EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
 
     // 5, 10, 15 ... as the record is consumed, then 100 at its end.
     const std::vector<int> &sent = positions.Sent();
@@ -88,7 +88,7 @@ TEST_F(Progress, CancelButtonAndEscapeKeyCancelTheImport)
         EXPECT_EQ(positions.Sent(), std::vector<int>{5}) << "cancelled at the report that saw the press";
         EXPECT_TRUE(out.Untouched());
         EXPECT_FALSE(IsWindow(seen));
-        EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
         EXPECT_TRUE(wt::SameBytes(job.block.Read(), before));
 
         // A cancelled import leaves nothing behind for the next one.

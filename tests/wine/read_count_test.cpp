@@ -77,7 +77,7 @@ TEST_F(ImportReadCount, AFewReadsPer64KiBOfTheDirectoryAndTheRecord)
         const kw::Library lib = kw::ManySmallThenOneLarge(packed);
         const fixtures::LibraryFile file(lib);
         host::BlockHandle block;
-        wt::Prepare(block, file.Path(), host::ModeQuery, kw::kSmallGraphics);
+        wt::Prepare(block, file.Path(), host::ModeQuery, kw::SmallGraphics);
         // What the import has to read: the header, the directory up to the entry, the record.
         const long long needed = static_cast<long long>(lib.Build().size());
 

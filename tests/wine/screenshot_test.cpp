@@ -31,12 +31,12 @@ TEST_F(Screenshot, PickerWithAPreview)
     wt::Prepare(block, file.Path(), host::ModeInteractive, 0);
     bool saved = false;
     host::Driver driver([&] {
-        HWND dialog = host::WaitForWindow(wt::kPicker);
+        HWND dialog = host::WaitForWindow(wt::PickerCaption);
         if (!dialog) {
             ADD_FAILURE() << "no picker";
             return;
         }
-        HWND list = GetDlgItem(dialog, wt::kList);
+        HWND list = GetDlgItem(dialog, wt::ListControl);
         RECT item{};
         SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
         host::Click(host::CentreOf(list, item));
@@ -59,13 +59,13 @@ TEST_F(Screenshot, ProgressDialogHalfWay)
     bool saved = false;
     LRESULT position = 0;
     const uint16_t result = wt::ImportHeld(job.block, out, [&](HWND dialog) {
-        position = SendMessageA(GetDlgItem(dialog, wt::kBar), PBM_GETPOS, 0, 0);
+        position = SendMessageA(GetDlgItem(dialog, wt::BarControl), PBM_GETPOS, 0, 0);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         saved = host::SaveScreenshot(dialog, ShotPath("progress.png"));
     }, [](host::ImportPause &pause) {
         pause.ArmWhen([] {
-            HWND dialog = host::WaitForWindow(wt::kProgress, 0);
-            return dialog && SendMessageA(GetDlgItem(dialog, wt::kBar), PBM_GETPOS, 0, 0) >= 50;
+            HWND dialog = host::WaitForWindow(wt::ProgressCaption, 0);
+            return dialog && SendMessageA(GetDlgItem(dialog, wt::BarControl), PBM_GETPOS, 0, 0) >= 50;
         });
     });
     EXPECT_EQ(result, 0);

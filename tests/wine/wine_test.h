@@ -12,12 +12,12 @@
 
 namespace wt {
 
-constexpr const char *kPicker = "Insert New Graphic";
-constexpr const char *kProgress = "Importing Graphic";
-constexpr const char *kAbout = "About Kelvara Graphic Import Filter";
+constexpr const char *PickerCaption = "Insert New Graphic";
+constexpr const char *ProgressCaption = "Importing Graphic";
+constexpr const char *AboutCaption = "About Kelvara Graphic Import Filter";
 
-constexpr int kList = 1001, kLibraryName = 1004, kPreview = 1005;  // picker controls
-constexpr int kBar = 1001, kName = 1005;                            // progress dialog controls
+constexpr int ListControl = 1001, LibraryNameControl = 1004, PreviewControl = 1005;  // picker controls
+constexpr int BarControl = 1001, NameControl = 1005;  // progress dialog controls
 
 class FilterTest : public testing::Test {
 protected:

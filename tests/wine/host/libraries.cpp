@@ -4,28 +4,28 @@
 
 namespace fixtures {
 
-const char *const kShelfName = "Test Shelf";
-const char *const kShelfNames[5] = {"Red Box", "Green Box", "Blue Box", "Salt & Pepper",
+const char *const ShelfName = "Test Shelf";
+const char *const ShelfNames[5] = {"Red Box", "Green Box", "Blue Box", "Salt & Pepper",
                                     "A name of thirty-two characters!"};
-static const uint8_t kShelfRgb[5][3] = {{220, 30, 30}, {30, 180, 60}, {40, 70, 220}, {240, 200, 20}, {200, 40, 200}};
+static const uint8_t ShelfRgb[5][3] = {{220, 30, 30}, {30, 180, 60}, {40, 70, 220}, {240, 200, 20}, {200, 40, 200}};
 
 COLORREF ShelfColour(int index)
 {
-    return RGB(kShelfRgb[index][0], kShelfRgb[index][1], kShelfRgb[index][2]);
+    return RGB(ShelfRgb[index][0], ShelfRgb[index][1], ShelfRgb[index][2]);
 }
 
 kw::Library Shelf()
 {
-    kw::Library lib("KQA", kShelfName);
+    kw::Library lib("KQA", ShelfName);
     for (int i = 0; i < 5; ++i) {
         kw::Ops ops;
-        ops.BrushColor(kShelfRgb[i][0], kShelfRgb[i][1], kShelfRgb[i][2]).Rectangle(StyleBrush | StylePen, 0, 0, 72, 72).End();
-        lib.Add(kShelfNames[i], kw::PlainRecord(ops.bytes));
+        ops.BrushColor(ShelfRgb[i][0], ShelfRgb[i][1], ShelfRgb[i][2]).Rectangle(StyleBrush | StylePen, 0, 0, 72, 72).End();
+        lib.Add(ShelfNames[i], kw::PlainRecord(ops.bytes));
     }
     return lib;
 }
 
-const char *const kLongName = "Ants & Stars";
+const char *const LongName = "Ants & Stars";
 
 kw::Library LongGraphic()
 {
@@ -38,7 +38,7 @@ kw::Library LongGraphic()
     // No end operation: the record runs out, and the last report is 100.
     kw::Library lib("KQA", "Long");
     lib.Add("Warm-up", kw::PlainRecord(kw::Ops().Rectangle(StylePen, 0, 0, 10, 10).End().bytes));
-    lib.Add(kLongName, kw::PlainRecord(ops.bytes, 640, 440));
+    lib.Add(LongName, kw::PlainRecord(ops.bytes, 640, 440));
     return lib;
 }
 

@@ -13,13 +13,13 @@ namespace fixtures {
 // Five 72 x 72 graphics, each a rectangle over its whole box filled in a colour of its own, so
 // that a preview shows which one it is. Entry 4's name fills all 32 bytes.
 kw::Library Shelf();
-extern const char *const kShelfName;
-extern const char *const kShelfNames[5];
+extern const char *const ShelfName;
+extern const char *const ShelfNames[5];
 COLORREF ShelfColour(int index);
 
 // One graphic of many operations: an import that reports progress twenty times.
 kw::Library LongGraphic();
-extern const char *const kLongName;
+extern const char *const LongName;
 
 // A graphic with shapes of every kind in several colours, for screenshots.
 kw::Library Showcase();

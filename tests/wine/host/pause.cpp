@@ -4,7 +4,7 @@
 
 namespace host {
 
-static constexpr UINT kHoldMessage = WM_APP + 17;
+static constexpr UINT HoldMessage = WM_APP + 17;
 
 ImportPause::ImportPause()
 {
@@ -31,7 +31,7 @@ void ImportPause::Arm()
 {
     ResetEvent(held_);
     ResetEvent(released_);
-    PostMessageA(window_, kHoldMessage, 0, 0);
+    PostMessageA(window_, HoldMessage, 0, 0);
 }
 
 void ImportPause::ArmWhen(std::function<bool()> ready)
@@ -50,7 +50,7 @@ void ImportPause::Hold()
 {
     SetEvent(held_);
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 2 * kWindowWait) {
+    while (GetTickCount() - start < 2 * WindowWait) {
         const DWORD r = MsgWaitForMultipleObjects(1, &released_, FALSE, 50, QS_SENDMESSAGE | QS_PAINT);
         if (r == WAIT_OBJECT_0)
             return;
@@ -63,7 +63,7 @@ void ImportPause::Hold()
 LRESULT CALLBACK ImportPause::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     auto *self = reinterpret_cast<ImportPause *>(GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (m == kHoldMessage) {
+    if (m == HoldMessage) {
         self->Hold();
         return 0;
     }

@@ -10,15 +10,15 @@
 
 namespace host {
 
-constexpr DWORD kWindowWait = 15000;  // ms; a first dialog under a fresh Wine can be slow
+constexpr DWORD WindowWait = 15000;  // ms; a first dialog under a fresh Wine can be slow
 
 // Polls `ready` every 10 ms until it holds or `ms` have passed; returns its last value.
-bool WaitUntil(const std::function<bool()> &ready, DWORD ms = kWindowWait);
+bool WaitUntil(const std::function<bool()> &ready, DWORD ms = WindowWait);
 
 // Visible top-level windows of this process whose caption is exactly `caption`.
 std::vector<HWND> OwnWindows(const char *caption);
-HWND WaitForWindow(const char *caption, DWORD ms = kWindowWait);
-bool WaitForNoWindow(const char *caption, DWORD ms = kWindowWait);
+HWND WaitForWindow(const char *caption, DWORD ms = WindowWait);
+bool WaitForNoWindow(const char *caption, DWORD ms = WindowWait);
 
 std::string WindowText(HWND window);
 std::vector<std::string> ListItems(HWND list);
@@ -32,7 +32,7 @@ public:
     ~Driver();
     Driver(const Driver &) = delete;
     Driver &operator=(const Driver &) = delete;
-    bool Join(DWORD ms = 2 * kWindowWait);
+    bool Join(DWORD ms = 2 * WindowWait);
 
 private:
     static DWORD WINAPI Run(void *self);

@@ -16,27 +16,6 @@ std::string Color(uint32_t color)
     return Format(color > 0xFFFFFFu ? "%08x" : "%06x", color);
 }
 
-// The parameter words each record we know takes; -1 for the point records, which say so.
-int ParamWords(uint16_t function)
-{
-    switch (function) {
-    case MetaEof: return 0;
-    case MetaSetMapMode: case MetaSetPolyFillMode: case MetaSelectObject: case MetaDeleteObject: return 1;
-    case MetaSetWindowOrg: case MetaSetWindowExt: case MetaSetViewportOrg: case MetaSetViewportExt: return 2;
-    case MetaIntersectClipRect: case MetaCreateBrushIndirect: return 4;
-    case MetaCreatePenIndirect: return 5;
-    case MetaPatBlt: return 6;
-    default: return -1;
-    }
-}
-
-bool FitsLayout(const MetaRecord &r)
-{
-    if (r.function == MetaPolygon || r.function == MetaPolyline)
-        return r.paramWords >= 1 && r.paramWords == 1 + 2 * uint32_t(r.Param(0));
-    return ParamWords(r.function) < 0 || uint32_t(ParamWords(r.function)) == r.paramWords;
-}
-
 std::string Points(const MetaRecord &r, const char *name)
 {
     std::string line = Format("%s %u:", name, r.Param(0));
@@ -95,7 +74,7 @@ MetafileDescription DescribeMetafile(const std::vector<uint8_t> &bits)
             description.records.push_back(Format("MALFORMED record at byte %zu", offset));
             return description;
         }
-        if (!FitsLayout(record)) {
+        if (!MetaFitsLayout(record)) {
             const char *name = MetaFunctionName(record.function);
             description.records.push_back(Format("MALFORMED %s words=%u", name, record.words));
             return description;

@@ -47,21 +47,6 @@ std::string Named(const MetaRecord &r)
     return (name != nullptr ? std::string(name) + " (" + Hex4(r.function) + ")" : "function " + Hex4(r.function));
 }
 
-// Parameter words each record takes; the point records are checked against their count.
-bool FitsLayout(const MetaRecord &r)
-{
-    switch (r.function) {
-    case MetaEof: return r.paramWords == 0;
-    case MetaSetMapMode: case MetaSetPolyFillMode: case MetaSelectObject: case MetaDeleteObject:
-        return r.paramWords == 1;
-    case MetaSetWindowOrg: case MetaSetWindowExt: return r.paramWords == 2;
-    case MetaCreatePenIndirect: return r.paramWords == 5;
-    case MetaCreateBrushIndirect: return r.paramWords == 4;
-    case MetaPolygon: case MetaPolyline: return r.paramWords >= 1 && r.paramWords == 1 + 2 * uint32_t(r.Param(0));
-    default: return true;
-    }
-}
-
 std::string Create(Player &p, const TableObject &object)
 {
     for (TableObject &slot : p.table) {
@@ -203,7 +188,7 @@ SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_
         std::string error;
         if (r.words > header.maxRecord)
             error = std::to_string(r.words) + " words, larger than mtMaxRecord " + std::to_string(header.maxRecord);
-        else if (!FitsLayout(r))
+        else if (!MetaFitsLayout(r))
             error = std::to_string(r.words) + " words do not fit its layout";
         else if (r.function != MetaEof)
             error = Play(p, r);

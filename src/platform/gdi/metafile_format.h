@@ -1,7 +1,8 @@
 #pragma once
-// The 16-bit Windows metafile as GDI records it: the header's constants and the record functions
-// our recorder writes. Shared by the recorder, the test describer and the SVG player; constants
-// only, so it builds anywhere (the names differ from <wingdi.h>'s META_ macros on purpose).
+// The 16-bit Windows metafile as GDI records it: the header's constants, the record functions
+// our recorder writes and the layout of each. Shared by the recorder and by both readers, the
+// test describer and the SVG player; constants only, so it builds anywhere (the names differ
+// from <wingdi.h>'s META_ macros on purpose).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,27 +31,48 @@ enum MetaFunction : uint16_t {
     MetaPolyline = 0x0325,
 };
 
-// The record's name as Windows' headers spell it (without META_), or null for one we never write.
+// What follows the header of each record we write: its name as Windows' headers spell it
+// (without META_) and its parameter words. A point record holds its count and that many x, y
+// pairs instead of a fixed number of words.
+constexpr int MetaPointParams = -1;
+
+struct MetaLayout {
+    MetaFunction function;
+    const char *name;
+    int paramWords;  // or MetaPointParams
+};
+
+constexpr MetaLayout MetaLayouts[] = {
+    {MetaEof, "EOF", 0},
+    {MetaSetMapMode, "SETMAPMODE", 1},
+    {MetaSetPolyFillMode, "SETPOLYFILLMODE", 1},
+    {MetaSetWindowOrg, "SETWINDOWORG", 2},
+    {MetaSetWindowExt, "SETWINDOWEXT", 2},
+    {MetaSetViewportOrg, "SETVIEWPORTORG", 2},
+    {MetaSetViewportExt, "SETVIEWPORTEXT", 2},
+    {MetaIntersectClipRect, "INTERSECTCLIPRECT", 4},
+    {MetaPatBlt, "PATBLT", 6},
+    {MetaCreatePenIndirect, "CREATEPENINDIRECT", 5},
+    {MetaCreateBrushIndirect, "CREATEBRUSHINDIRECT", 4},
+    {MetaSelectObject, "SELECTOBJECT", 1},
+    {MetaDeleteObject, "DELETEOBJECT", 1},
+    {MetaPolygon, "POLYGON", MetaPointParams},
+    {MetaPolyline, "POLYLINE", MetaPointParams},
+};
+
+// Null for a record we never write.
+constexpr const MetaLayout *MetaLayoutOf(uint16_t function)
+{
+    for (const MetaLayout &layout : MetaLayouts)
+        if (layout.function == function)
+            return &layout;
+    return nullptr;
+}
+
 constexpr const char *MetaFunctionName(uint16_t function)
 {
-    switch (function) {
-    case MetaEof: return "EOF";
-    case MetaSetMapMode: return "SETMAPMODE";
-    case MetaSetPolyFillMode: return "SETPOLYFILLMODE";
-    case MetaSetWindowOrg: return "SETWINDOWORG";
-    case MetaSetWindowExt: return "SETWINDOWEXT";
-    case MetaSetViewportOrg: return "SETVIEWPORTORG";
-    case MetaSetViewportExt: return "SETVIEWPORTEXT";
-    case MetaIntersectClipRect: return "INTERSECTCLIPRECT";
-    case MetaPatBlt: return "PATBLT";
-    case MetaCreatePenIndirect: return "CREATEPENINDIRECT";
-    case MetaCreateBrushIndirect: return "CREATEBRUSHINDIRECT";
-    case MetaSelectObject: return "SELECTOBJECT";
-    case MetaDeleteObject: return "DELETEOBJECT";
-    case MetaPolygon: return "POLYGON";
-    case MetaPolyline: return "POLYLINE";
-    default: return nullptr;
-    }
+    const MetaLayout *layout = MetaLayoutOf(function);
+    return layout != nullptr ? layout->name : nullptr;
 }
 
 inline uint16_t MetaWordAt(const uint8_t *bytes, size_t word)
@@ -107,4 +129,15 @@ inline bool ReadMetaRecord(const uint8_t *bits, size_t size, size_t offset, Meta
     record = MetaRecord{words, MetaWordAt(bits + offset, 2), bits + offset + 2 * MetaRecordHeaderWords,
                         words - MetaRecordHeaderWords};
     return true;
+}
+
+// True when the record's size is the one its layout gives; a record we never write fits any size.
+inline bool MetaFitsLayout(const MetaRecord &r)
+{
+    const MetaLayout *layout = MetaLayoutOf(r.function);
+    if (layout == nullptr)
+        return true;
+    if (layout->paramWords == MetaPointParams)
+        return r.paramWords >= 1 && r.paramWords == 1 + 2 * uint32_t(r.Param(0));
+    return r.paramWords == uint32_t(layout->paramWords);
 }

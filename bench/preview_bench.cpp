@@ -2,7 +2,7 @@
 // window surface, against reading the same file.
 #include "host.h"
 #include "inputs.h"
-#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 #include "timing.h"
 #include "ui/picker.h"
 

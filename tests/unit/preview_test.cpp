@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
-#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 #include "res/resource.h"
 #include "ui/picker.h"
 

@@ -1,7 +1,7 @@
 // Window surfaces: recorded like a metafile, answering like a screen surface.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 #include "recording.h"
 
 namespace {

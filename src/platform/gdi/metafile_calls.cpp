@@ -5,7 +5,7 @@
 
 #include "platform/hooks/failure_injection.h"
 #include "platform/gdi/metafile_recorder.h"
-#include "platform/gdi/metafiles.h"
+#include "platform/gdi/closed_metafiles.h"
 
 // We only record in memory: a file name is refused.
 HDC CreateMetaFileA(LPCSTR fileName)
@@ -36,7 +36,7 @@ int SetMapMode(HDC dc, int mode)
     return WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
         if (!RecordWords(recorder, MetaSetMapMode, {Low16(mode)}))
             return 0;
-        return recorder.windowSurface ? SurfaceSetMapMode(recorder.view, mode) : 1;
+        return recorder.windowSurface ? ScreenSetMapMode(recorder.screen, mode) : 1;
     });
 }
 
@@ -48,7 +48,7 @@ int SetPolyFillMode(HDC dc, int mode)
     return WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
         if (!RecordWords(recorder, MetaSetPolyFillMode, {Low16(mode)}))
             return 0;
-        return recorder.windowSurface ? SurfaceSetPolyFillMode(recorder.view, mode) : 1;
+        return recorder.windowSurface ? ScreenSetPolyFillMode(recorder.screen, mode) : 1;
     });
 }
 
@@ -61,7 +61,7 @@ BOOL RecordPair(HDC dc, MetaFunction function, int x, int y, F answer)
     return WithRecorder(dc, BOOL(FALSE), [&](MetafileRecorder &recorder) -> BOOL {
         if (!RecordWords(recorder, function, {Low16(y), Low16(x)}))
             return FALSE;
-        return recorder.windowSurface ? answer(recorder.view) : TRUE;
+        return recorder.windowSurface ? answer(recorder.screen) : TRUE;
     });
 }
 
@@ -70,25 +70,25 @@ BOOL RecordPair(HDC dc, MetaFunction function, int x, int y, F answer)
 BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous)
 {
     return RecordPair(dc, MetaSetWindowExt, x, y,
-                      [&](SurfaceView &view) { return SurfaceSetExtent(view, view.windowExt, x, y, previous); });
+                      [&](ScreenState &screen) { return ScreenSetExtent(screen, screen.windowExt, x, y, previous); });
 }
 
 BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous)
 {
     return RecordPair(dc, MetaSetViewportExt, x, y,
-                      [&](SurfaceView &view) { return SurfaceSetExtent(view, view.viewportExt, x, y, previous); });
+                      [&](ScreenState &screen) { return ScreenSetExtent(screen, screen.viewportExt, x, y, previous); });
 }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
     return RecordPair(dc, MetaSetWindowOrg, x, y,
-                      [&](SurfaceView &view) { return SurfaceSetOrigin(view.windowOrg, x, y, previous); });
+                      [&](ScreenState &screen) { return ScreenSetOrigin(screen.windowOrg, x, y, previous); });
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
     return RecordPair(dc, MetaSetViewportOrg, x, y,
-                      [&](SurfaceView &view) { return SurfaceSetOrigin(view.viewportOrg, x, y, previous); });
+                      [&](ScreenState &screen) { return ScreenSetOrigin(screen.viewportOrg, x, y, previous); });
 }
 
 // Recorded as given, not normalised.
@@ -97,6 +97,6 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
     return WithRecorder(dc, int(ERROR), [&](MetafileRecorder &recorder) {
         if (!RecordWords(recorder, MetaIntersectClipRect, {Low16(bottom), Low16(right), Low16(top), Low16(left)}))
             return int(ERROR);
-        return recorder.windowSurface ? SurfaceIntersectClipRect(left, top, right, bottom) : 1;
+        return recorder.windowSurface ? ScreenIntersectClipRect(left, top, right, bottom) : 1;
     });
 }

@@ -15,7 +15,7 @@
 
 #include "platform/gdi/byte_buffer.h"
 #include "platform/gdi/metafile_format.h"
-#include "platform/gdi/surface_view.h"
+#include "platform/gdi/screen_answers.h"
 #include "platform/win32.h"
 
 struct MetafileRecorder {
@@ -28,7 +28,7 @@ struct MetafileRecorder {
     uint16_t noObjects = 0;        // object-table slots ever needed
     std::vector<uint32_t> slots;   // object table: the handle held by each slot, 0 when free
     HGDIOBJ pen, brush;            // the selected objects; a fresh surface has the defaults
-    SurfaceView view;              // window surfaces only
+    ScreenState screen;            // window surfaces only
 };
 
 // Null when the surface cannot be made.

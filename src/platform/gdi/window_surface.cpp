@@ -1,4 +1,4 @@
-#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 
 #include "platform/gdi/metafile_recorder.h"
 

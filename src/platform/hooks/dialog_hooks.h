@@ -31,7 +31,7 @@ void PlatformSetProgressObserver(PlatformProgressObserver observer);
 // dialog. Off restores the previous handling.
 void PlatformCatchInterrupts(bool on);
 
-// Window surfaces record what is drawn on them (platform/surface.h). GetDC and BeginPaint give
+// Window surfaces record what is drawn on them (platform/gdi/window_surface.h). GetDC and BeginPaint give
 // a fresh one; ReleaseDC and EndPaint hand its bits to the thread's paint observer, if any,
 // and destroy it. An empty observer removes it.
 using PlatformPaintObserver = std::function<void(HWND window, const std::vector<uint8_t> &bits)>;

@@ -1,7 +1,7 @@
 // GetDC and BeginPaint on the Linux stand-in: each gives a fresh recording window surface,
 // whose drawing goes to the paint observer when the surface is released.
 #include "platform/hooks/dialog_hooks.h"
-#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 #include "platform/user/window.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/surface_view.h"
+#include "platform/gdi/screen_answers.h"
 
 namespace {
 
@@ -7,32 +7,32 @@ bool ScalesFreely(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTRO
 }  // namespace
 
 // Leaving a freely scaled mode puts both extents back to one to one.
-int SurfaceSetMapMode(SurfaceView &view, int mode)
+int ScreenSetMapMode(ScreenState &screen, int mode)
 {
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
         return 0;
-    int previous = view.mapMode;
-    view.mapMode = mode;
+    int previous = screen.mapMode;
+    screen.mapMode = mode;
     if (!ScalesFreely(mode)) {
-        view.windowExt = SIZE{1, 1};
-        view.viewportExt = SIZE{1, 1};
+        screen.windowExt = SIZE{1, 1};
+        screen.viewportExt = SIZE{1, 1};
     }
     return previous;
 }
 
-int SurfaceSetPolyFillMode(SurfaceView &view, int mode)
+int ScreenSetPolyFillMode(ScreenState &screen, int mode)
 {
-    int previous = view.polyFillMode;
-    view.polyFillMode = mode;
+    int previous = screen.polyFillMode;
+    screen.polyFillMode = mode;
     return previous;
 }
 
 // Outside the freely scaled modes the extents are fixed: the call succeeds and changes nothing.
-BOOL SurfaceSetExtent(const SurfaceView &view, SIZE &extent, int x, int y, LPSIZE previous)
+BOOL ScreenSetExtent(const ScreenState &screen, SIZE &extent, int x, int y, LPSIZE previous)
 {
     if (previous != nullptr)
         *previous = extent;
-    if (!ScalesFreely(view.mapMode))
+    if (!ScalesFreely(screen.mapMode))
         return TRUE;
     if (x == 0 || y == 0)
         return FALSE;
@@ -40,7 +40,7 @@ BOOL SurfaceSetExtent(const SurfaceView &view, SIZE &extent, int x, int y, LPSIZ
     return TRUE;
 }
 
-BOOL SurfaceSetOrigin(POINT &origin, int x, int y, LPPOINT previous)
+BOOL ScreenSetOrigin(POINT &origin, int x, int y, LPPOINT previous)
 {
     if (previous != nullptr)
         *previous = origin;
@@ -49,7 +49,7 @@ BOOL SurfaceSetOrigin(POINT &origin, int x, int y, LPPOINT previous)
 }
 
 // The surface keeps no clip region, so the answer only tells an empty rectangle from another.
-int SurfaceIntersectClipRect(int left, int top, int right, int bottom)
+int ScreenIntersectClipRect(int left, int top, int right, int bottom)
 {
     return left < right && top < bottom ? SIMPLEREGION : NULLREGION;
 }

@@ -1,4 +1,4 @@
-#include "platform/gdi/metafiles.h"
+#include "platform/gdi/closed_metafiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 
-struct SurfaceView {
+struct ScreenState {
     int mapMode = MM_TEXT;
     int polyFillMode = ALTERNATE;
     SIZE windowExt{1, 1};
@@ -14,8 +14,8 @@ struct SurfaceView {
     POINT viewportOrg{0, 0};
 };
 
-int SurfaceSetMapMode(SurfaceView &view, int mode);
-int SurfaceSetPolyFillMode(SurfaceView &view, int mode);
-BOOL SurfaceSetExtent(const SurfaceView &view, SIZE &extent, int x, int y, LPSIZE previous);
-BOOL SurfaceSetOrigin(POINT &origin, int x, int y, LPPOINT previous);
-int SurfaceIntersectClipRect(int left, int top, int right, int bottom);
+int ScreenSetMapMode(ScreenState &screen, int mode);
+int ScreenSetPolyFillMode(ScreenState &screen, int mode);
+BOOL ScreenSetExtent(const ScreenState &screen, SIZE &extent, int x, int y, LPSIZE previous);
+BOOL ScreenSetOrigin(POINT &origin, int x, int y, LPPOINT previous);
+int ScreenIntersectClipRect(int left, int top, int right, int bottom);

@@ -2,11 +2,235 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <utility>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/handle_table.h"
+
+// ---- The sink ----
+
+namespace {
+
+void PutWord(uint8_t *at, uint16_t word)
+{
+    at[0] = static_cast<uint8_t>(word & 0xFFu);
+    at[1] = static_cast<uint8_t>(word >> 8);
+}
+
+uint16_t LowWord(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
+uint16_t HighWord(uint32_t value) { return static_cast<uint16_t>(value >> 16); }
+
+// Reserves the whole record first, so that a failed allocation leaves no half record behind;
+// the record's words are then written in place. The buffer grows by half again each time, so
+// that a long recording is not moved once per record; when that much cannot be had, exactly
+// the record's room is tried. mtSize is the bits' size, so only the largest record needs
+// keeping here. Returns where the record's parameters go, or null.
+uint8_t *BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
+{
+    const size_t needed = recorder.bits.size() + 2 * size_t(words);
+    if (needed > recorder.bits.capacity() &&
+        !recorder.bits.Reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2)) &&
+        !recorder.bits.Reserve(needed))
+        return nullptr;
+    uint8_t *at = recorder.bits.Extend(2 * size_t(words));
+    PutWord(at, LowWord(words));
+    PutWord(at + 2, HighWord(words));
+    PutWord(at + 4, function);
+    if (words > recorder.maxRecord)
+        recorder.maxRecord = words;
+    return at + 2 * MetaRecordHeaderWords;
+}
+
+bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
+{
+    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size()));
+    if (!at)
+        return false;
+    for (uint16_t word : params) {
+        PutWord(at, word);
+        at += 2;
+    }
+    return true;
+}
+
+bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT *points, uint16_t count)
+{
+    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count));
+    if (!at)
+        return false;
+    PutWord(at, count);
+    at += 2;
+    for (uint16_t i = 0; i < count; ++i, at += 4) {
+        PutWord(at, Low16(points[i].x));
+        PutWord(at + 2, Low16(points[i].y));
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- The records ----
+
+bool RecordSetMapMode(MetafileRecorder &recorder, int mode)
+{
+    return RecordWords(recorder, MetaSetMapMode, {Low16(mode)});
+}
+
+bool RecordSetPolyFillMode(MetafileRecorder &recorder, int mode)
+{
+    return RecordWords(recorder, MetaSetPolyFillMode, {Low16(mode)});
+}
+
+// Every coordinate pair is stored y first.
+bool RecordSetWindowExt(MetafileRecorder &recorder, int x, int y)
+{
+    return RecordWords(recorder, MetaSetWindowExt, {Low16(y), Low16(x)});
+}
+
+bool RecordSetWindowOrg(MetafileRecorder &recorder, int x, int y)
+{
+    return RecordWords(recorder, MetaSetWindowOrg, {Low16(y), Low16(x)});
+}
+
+bool RecordSetViewportExt(MetafileRecorder &recorder, int x, int y)
+{
+    return RecordWords(recorder, MetaSetViewportExt, {Low16(y), Low16(x)});
+}
+
+bool RecordSetViewportOrg(MetafileRecorder &recorder, int x, int y)
+{
+    return RecordWords(recorder, MetaSetViewportOrg, {Low16(y), Low16(x)});
+}
+
+// Recorded as given, not normalised.
+bool RecordIntersectClipRect(MetafileRecorder &recorder, int left, int top, int right, int bottom)
+{
+    return RecordWords(recorder, MetaIntersectClipRect, {Low16(bottom), Low16(right), Low16(top), Low16(left)});
+}
+
+bool RecordPatBlt(MetafileRecorder &recorder, int x, int y, int width, int height, DWORD rop)
+{
+    return RecordWords(recorder, MetaPatBlt,
+                       {LowWord(rop), HighWord(rop), Low16(height), Low16(width), Low16(y), Low16(x)});
+}
+
+bool RecordPolygon(MetafileRecorder &recorder, const POINT *points, uint16_t count)
+{
+    return RecordPoints(recorder, MetaPolygon, points, count);
+}
+
+bool RecordPolyline(MetafileRecorder &recorder, const POINT *points, uint16_t count)
+{
+    return RecordPoints(recorder, MetaPolyline, points, count);
+}
+
+bool RecordEof(MetafileRecorder &recorder)
+{
+    return RecordWords(recorder, MetaEof, {});
+}
+
+namespace {
+
+// A pen's width is one value: the y of its POINT is always 0.
+bool RecordCreatePen(MetafileRecorder &recorder, const GdiObject &pen)
+{
+    return RecordWords(recorder, MetaCreatePenIndirect,
+                       {pen.style, pen.width, 0, LowWord(pen.color), HighWord(pen.color)});
+}
+
+bool RecordCreateBrush(MetafileRecorder &recorder, const GdiObject &brush)
+{
+    return RecordWords(recorder, MetaCreateBrushIndirect,
+                       {brush.style, LowWord(brush.color), HighWord(brush.color), brush.hatch});
+}
+
+bool RecordSelectObject(MetafileRecorder &recorder, int slot)
+{
+    return RecordWords(recorder, MetaSelectObject, {static_cast<uint16_t>(slot)});
+}
+
+bool RecordDeleteObject(MetafileRecorder &recorder, int slot)
+{
+    return RecordWords(recorder, MetaDeleteObject, {static_cast<uint16_t>(slot)});
+}
+
+}  // namespace
+
+// ---- The object table ----
+
+namespace {
+
+// The slot that holds an object, or -1.
+int SlotOf(const MetafileRecorder &recorder, HGDIOBJ object)
+{
+    for (size_t slot = 0; slot < recorder.slots.size(); ++slot)
+        if (recorder.slots[slot] == object.bits)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+// The lowest free slot takes the object; -1 when memory runs out. The table only grows when no
+// slot is free, so its size is also the most slots ever in use.
+int TakeSlot(MetafileRecorder &recorder, HGDIOBJ object)
+{
+    for (size_t slot = 0; slot < recorder.slots.size(); ++slot) {
+        if (recorder.slots[slot] == 0) {
+            recorder.slots[slot] = object.bits;
+            return static_cast<int>(slot);
+        }
+    }
+    if (recorder.slots.size() >= 0xFFFFu)
+        return -1;
+    try {
+        recorder.slots.push_back(object.bits);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    recorder.noObjects = static_cast<uint16_t>(recorder.slots.size());
+    return static_cast<int>(recorder.slots.size() - 1);
+}
+
+// An object's first selection writes its create record, then it takes the lowest free slot.
+int AddToTable(MetafileRecorder &recorder, HGDIOBJ object, const GdiObject &description)
+{
+    bool written = description.kind == GdiKind::Pen ? RecordCreatePen(recorder, description)
+                                                    : RecordCreateBrush(recorder, description);
+    return written ? TakeSlot(recorder, object) : -1;
+}
+
+}  // namespace
+
+// Every call records a SELECTOBJECT, even of the object already selected.
+HGDIOBJ RecorderSelect(MetafileRecorder &recorder, HGDIOBJ object)
+{
+    int slot = SlotOf(recorder, object);
+    GdiObject description;
+    if (!GdiLookUp(object, description, slot < 0 ? recorder.self : HDC()))
+        return nullptr;
+    if (slot < 0 && (slot = AddToTable(recorder, object, description)) < 0)
+        return nullptr;
+    if (!RecordSelectObject(recorder, slot))
+        return nullptr;
+    HGDIOBJ &selected = description.kind == GdiKind::Pen ? recorder.pen : recorder.brush;
+    return std::exchange(selected, object);
+}
+
+// A selected object keeps its slot for good and nothing is recorded, as GDI does.
+void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
+{
+    WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
+        int slot = SlotOf(recorder, object);
+        if (slot < 0 || recorder.pen == object || recorder.brush == object)
+            return 0;
+        RecordDeleteObject(recorder, slot);
+        recorder.slots[size_t(slot)] = 0;
+        return 0;
+    });
+}
+
+// ---- Creating and ending a surface ----
 
 namespace {
 
@@ -20,30 +244,19 @@ HandleTable<RecorderSlot> &Recorders()
     return table;
 }
 
-void PutWord(uint8_t *at, uint16_t word)
+// The header as it stands, over the room left for it at the front of the bits.
+void PutHeader(const MetafileRecorder &recorder, uint8_t *bits)
 {
-    at[0] = static_cast<uint8_t>(word & 0xFFu);
-    at[1] = static_cast<uint8_t>(word >> 8);
-}
-
-// Reserves the whole record first, so that a failed allocation leaves no half record behind;
-// the record's words are then written in place. The buffer grows by half again each time, so
-// that a long recording is not moved once per record; when that much cannot be had, exactly
-// the record's room is tried. Returns where the record's parameters go, or null.
-uint8_t *BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
-{
-    const size_t needed = recorder.bits.size() + 2 * size_t(words);
-    if (needed > recorder.bits.capacity() &&
-        !recorder.bits.Reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2)) &&
-        !recorder.bits.Reserve(needed))
-        return nullptr;
-    uint8_t *at = recorder.bits.Extend(2 * size_t(words));
-    PutWord(at, static_cast<uint16_t>(words & 0xFFFFu));
-    PutWord(at + 2, static_cast<uint16_t>(words >> 16));
-    PutWord(at + 4, function);
-    if (words > recorder.maxRecord)
-        recorder.maxRecord = words;
-    return at + 6;
+    uint32_t size = static_cast<uint32_t>(recorder.bits.size() / 2);
+    PutWord(bits, MetaTypeMemory);
+    PutWord(bits + 2, MetaHeaderWords);
+    PutWord(bits + 4, MetaVersion);
+    PutWord(bits + 6, LowWord(size));
+    PutWord(bits + 8, HighWord(size));
+    PutWord(bits + 10, recorder.noObjects);
+    PutWord(bits + 12, LowWord(recorder.maxRecord));
+    PutWord(bits + 14, HighWord(recorder.maxRecord));
+    PutWord(bits + 16, 0);
 }
 
 }  // namespace
@@ -88,92 +301,6 @@ std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
             GdiForgetUser(HGDIOBJ(object), dc);
     return slot->recorder;
 }
-
-bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
-{
-    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size()));
-    if (!at)
-        return false;
-    for (uint16_t word : params) {
-        PutWord(at, word);
-        at += 2;
-    }
-    return true;
-}
-
-bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT *points, uint16_t count)
-{
-    uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + 1 + 2 * uint32_t(count));
-    if (!at)
-        return false;
-    PutWord(at, count);
-    at += 2;
-    for (uint16_t i = 0; i < count; ++i, at += 4) {
-        PutWord(at, Low16(points[i].x));
-        PutWord(at + 2, Low16(points[i].y));
-    }
-    return true;
-}
-
-int RecorderSlotOf(const MetafileRecorder &recorder, HGDIOBJ object)
-{
-    for (size_t slot = 0; slot < recorder.slots.size(); ++slot)
-        if (recorder.slots[slot] == object.bits)
-            return static_cast<int>(slot);
-    return -1;
-}
-
-// The table only grows when no slot is free, so its size is also the most slots ever in use.
-int RecorderTakeSlot(MetafileRecorder &recorder, HGDIOBJ object)
-{
-    for (size_t slot = 0; slot < recorder.slots.size(); ++slot) {
-        if (recorder.slots[slot] == 0) {
-            recorder.slots[slot] = object.bits;
-            return static_cast<int>(slot);
-        }
-    }
-    if (recorder.slots.size() >= 0xFFFFu)
-        return -1;
-    try {
-        recorder.slots.push_back(object.bits);
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-    recorder.noObjects = static_cast<uint16_t>(recorder.slots.size());
-    return static_cast<int>(recorder.slots.size() - 1);
-}
-
-// A selected object keeps its slot for good and nothing is recorded, as GDI does.
-void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
-{
-    WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
-        int slot = RecorderSlotOf(recorder, object);
-        if (slot < 0 || recorder.pen == object || recorder.brush == object)
-            return 0;
-        RecordWords(recorder, MetaDeleteObject, {static_cast<uint16_t>(slot)});
-        recorder.slots[size_t(slot)] = 0;
-        return 0;
-    });
-}
-
-namespace {
-
-// The header as it stands, over the room left for it at the front of the bits.
-void PutHeader(const MetafileRecorder &recorder, uint8_t *bits)
-{
-    uint32_t size = static_cast<uint32_t>(recorder.bits.size() / 2);
-    PutWord(bits, MetaTypeMemory);
-    PutWord(bits + 2, MetaHeaderWords);
-    PutWord(bits + 4, MetaVersion);
-    PutWord(bits + 6, static_cast<uint16_t>(size & 0xFFFFu));
-    PutWord(bits + 8, static_cast<uint16_t>(size >> 16));
-    PutWord(bits + 10, recorder.noObjects);
-    PutWord(bits + 12, static_cast<uint16_t>(recorder.maxRecord & 0xFFFFu));
-    PutWord(bits + 14, static_cast<uint16_t>(recorder.maxRecord >> 16));
-    PutWord(bits + 16, 0);
-}
-
-}  // namespace
 
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder)
 {

@@ -1,14 +1,17 @@
 #pragma once
 // The recording surface behind an HDC: a 16-bit metafile being written, with its object table,
 // exactly as GDI's metafile surface keeps them. A window surface is the same recorder, with the
-// mapping state that a screen surface reports back to its caller.
+// state that a screen surface answers from.
+//
+// Laid out as GDI's own recorder is: one sink that writes a record and keeps the header's size
+// and largest-record fields true, one short encoder per record, the object table's slots, then
+// creating and ending a surface.
 //
 // Surfaces live in a table of shared pointers; each call takes the surface's own lock, so that
 // threads recording different metafiles do not wait for each other. Lock order: a surface, then
 // the GDI object table, never the other way round.
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,13 +34,36 @@ struct MetafileRecorder {
     ScreenState screen;            // window surfaces only
 };
 
+// Arguments are recorded as their low 16 bits, in two's complement.
+constexpr uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
+
+// ---- The records. Each is written whole or, when memory runs out, not at all (false). ----
+bool RecordSetMapMode(MetafileRecorder &recorder, int mode);
+bool RecordSetPolyFillMode(MetafileRecorder &recorder, int mode);
+bool RecordSetWindowExt(MetafileRecorder &recorder, int x, int y);
+bool RecordSetWindowOrg(MetafileRecorder &recorder, int x, int y);
+bool RecordSetViewportExt(MetafileRecorder &recorder, int x, int y);
+bool RecordSetViewportOrg(MetafileRecorder &recorder, int x, int y);
+bool RecordIntersectClipRect(MetafileRecorder &recorder, int left, int top, int right, int bottom);
+bool RecordPatBlt(MetafileRecorder &recorder, int x, int y, int width, int height, DWORD rop);
+bool RecordPolygon(MetafileRecorder &recorder, const POINT *points, uint16_t count);
+bool RecordPolyline(MetafileRecorder &recorder, const POINT *points, uint16_t count);
+bool RecordEof(MetafileRecorder &recorder);
+
+// ---- The object table ----
+// Selects a pen or brush, recording its create record into the lowest free slot first when the
+// surface's table does not hold it yet. The object of the same kind selected before, or null.
+HGDIOBJ RecorderSelect(MetafileRecorder &recorder, HGDIOBJ object);
+// DeleteObject's news for a surface whose table holds the object.
+void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
+
+// ---- Creating and ending a surface ----
 // Null when the surface cannot be made.
 HDC RecorderCreate(bool windowSurface);
 std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc);
 // Takes a surface of the given kind out of use: it leaves the table, is closed to further
 // calls and its objects forget it. Null when dc names no such surface.
 std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface);
-
 // Runs f(recorder) under the surface's lock, or returns `failed` when dc names no open surface.
 template <class R, class F>
 R WithRecorder(HDC dc, R failed, F f)
@@ -50,23 +76,7 @@ R WithRecorder(HDC dc, R failed, F f)
         return failed;
     return f(*recorder);
 }
-
-// Appending records; false when memory runs out (the record is then not written).
-bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params);
-bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT *points, uint16_t count);
-
-// The object table: the slot that holds an object, or -1.
-int RecorderSlotOf(const MetafileRecorder &recorder, HGDIOBJ object);
-// The lowest free slot takes the object; -1 when memory runs out.
-int RecorderTakeSlot(MetafileRecorder &recorder, HGDIOBJ object);
-
-// DeleteObject's news for a surface whose table holds the object.
-void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
-
 // The header (as it stands) and every record so far.
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder);
 // The same, taken out of a recorder that records no more (a closed metafile): no copy is made.
 ByteBuffer RecorderTakeBits(MetafileRecorder &recorder);
-
-// Arguments are recorded as their low 16 bits, in two's complement.
-constexpr uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }

@@ -143,6 +143,29 @@ TEST_F(Import, MetafileThatCannotBeClosedKeepsTheBoundsOnly)
     EXPECT_EQ(picture.metafile, 0xABABABABu);
 }
 
+// Whichever record cannot be written, no metafile is handed out: a shape that cannot be recorded
+// is refused (OutOfMemory); any other lost record, such as a selection whose result the
+// renderer does not look at, leaves a metafile that cannot be closed (MetafileFailed).
+TEST_F(Import, NoMetafileLacksARecord)
+{
+    kw::TempFile selections(EverySelection().Build());
+    block.SetPath(selections.Path());
+    PictureInfo whole = UntouchedPicture();
+    ASSERT_EQ(block.Import(whole), 0);
+    const std::vector<MetaRecord> records = Records(TakeMetafile(whole));
+    ASSERT_GT(records.size(), 30u);
+    for (size_t lost = 0; lost < records.size(); ++lost) {
+        const uint16_t function = records[lost].function;
+        PlatformFailCalls(CallWriteRecord, 1, static_cast<int>(lost));
+        PictureInfo picture = UntouchedPicture();
+        const int16_t code = block.Import(picture);
+        PlatformClearFailures();
+        const bool shape = function == MetaPolygonFunction || function == MetaPolylineFunction;
+        EXPECT_EQ(code, shape ? OutOfMemory : MetafileFailed) << "record " << lost << ", function " << function;
+        EXPECT_EQ(picture.metafile, 0xABABABABu) << "record " << lost;
+    }
+}
+
 TEST_F(Import, UnreachableHostMemoryIsOutOfMemoryAndKeepsThePendingError)
 {
     block.Edit([](PreferenceBlock &b) { b.pendingError = Cancelled; });

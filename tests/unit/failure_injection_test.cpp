@@ -43,6 +43,7 @@ bool Attempt(PlatformCall call, HDC dc)
         DeleteMetaFile(metafile);
         return bool(metafile);
     }
+    case CallWriteRecord: return SetMapMode(dc, MM_ANISOTROPIC) != 0;
     default: return false;
     }
 }
@@ -58,6 +59,11 @@ TEST(FailureInjection, TheArmedCallsFailAfterTheOnesLetThrough)
             outcomes += Attempt(PlatformCall(call), dc) ? 'y' : 'n';
         EXPECT_EQ(outcomes, "ynnyy") << call;
         HMETAFILE metafile = CloseMetaFile(dc);
+        // A recording that lost records is not closed into a metafile.
+        if (call == CallWriteRecord) {
+            EXPECT_FALSE(metafile);
+            continue;
+        }
         ASSERT_TRUE(metafile);
         // A failed drawing call leaves no record behind.
         if (call == CallPolygon || call == CallPolyline) {

@@ -81,6 +81,28 @@ inline kw::Library FiveGraphics(const std::string &kindTag = "KQA")
     return lib;
 }
 
+// A graphic that makes the renderer select at every point where it does: the style of each
+// shape, a new pen and a new brush (each releasing the old one), a path, and the release of the
+// pen and brush at its end.
+inline kw::Library EverySelection()
+{
+    kw::Ops ops;
+    ops.Rectangle(StylePen | StyleBrush, 0, 0, 10, 20)
+        .PenColor(200, 0, 0)
+        .BrushColor(0, 0, 200)
+        .Polygon(StyleBrush, {{1, 1}, {8, 2}, {5, 9}})
+        .PenWidth(3)
+        .Path(StylePen | StyleBrush,
+              kw::PathBuilder().Move({1, 1}).Curves({{kw::Point{5, 9}, kw::Point{9, 5}, kw::Point{12, 12}}}).Close())
+        .Polyline(StylePen, {{1, 1}, {9, 9}})
+        .End();
+    kw::Library lib("KQA", "Every selection");
+    lib.Add("Selections", kw::PlainRecord(ops.bytes, 72, 72));
+    return lib;
+}
+
+constexpr uint16_t MetaPolygonFunction = 0x0324, MetaPolylineFunction = 0x0325;
+
 // One record of a metafile or window surface: its function and its parameter words.
 struct MetaRecord {
     uint16_t function;

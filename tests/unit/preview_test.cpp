@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
+#include "platform/hooks/failure_injection.h"
 #include "platform/gdi/window_surface.h"
 #include "res/resource.h"
 #include "ui/picker.h"
@@ -101,6 +102,26 @@ TEST_F(PreviewTest, FailureIsTheResultAndTheViewportIsRestored)
         EXPECT_TRUE(First(p.records, 0x061D)) << row.name;  // the white area is filled all the same
         EXPECT_EQ(p.records.back().function, 0x020E) << row.name;
         EXPECT_EQ(p.records.back().params, (std::vector<uint16_t>{1, 1})) << row.name;
+    }
+}
+
+// A window surface that lost a record shows none of the drawing as if it were all of it.
+TEST(PreviewLostRecord, NoPartialDrawingIsHandedOut)
+{
+    const kw::Library lib = EverySelection();
+    kw::TempFile file(lib.Build());
+    const RECT area = {0, 0, 60, 60};
+    const Preview whole = DrawOnWindowSurface(area, file.Path(), lib.RecordOffset(0), -1);
+    ASSERT_EQ(whole.result, 0);
+    ASSERT_GT(whole.records.size(), 30u);
+    for (size_t lost = 0; lost < whole.records.size(); ++lost) {
+        const uint16_t function = whole.records[lost].function;
+        PlatformFailCalls(CallWriteRecord, 1, static_cast<int>(lost));
+        const Preview p = DrawOnWindowSurface(area, file.Path(), lib.RecordOffset(0), -1);
+        PlatformClearFailures();
+        const bool shape = function == MetaPolygonFunction || function == MetaPolylineFunction;
+        EXPECT_EQ(p.result, shape ? OutOfMemory : 0) << "record " << lost;
+        EXPECT_TRUE(p.records.empty()) << "record " << lost << ", function " << function;
     }
 }
 

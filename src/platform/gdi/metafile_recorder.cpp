@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/hooks/failure_injection.h"
 #include "platform/kernel/handle_table.h"
 
 // ---- The sink ----
@@ -26,14 +27,17 @@ uint16_t HighWord(uint32_t value) { return static_cast<uint16_t>(value >> 16); }
 // the record's words are then written in place. The buffer grows by half again each time, so
 // that a long recording is not moved once per record; when that much cannot be had, exactly
 // the record's room is tried. mtSize is the bits' size, so only the largest record needs
-// keeping here. Returns where the record's parameters go, or null.
+// keeping here. Returns where the record's parameters go, or null, and then the recording is lost.
 uint8_t *BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t words)
 {
     const size_t needed = recorder.bits.size() + 2 * size_t(words);
-    if (needed > recorder.bits.capacity() &&
-        !recorder.bits.Reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2)) &&
-        !recorder.bits.Reserve(needed))
+    if (PlatformCallFails(CallWriteRecord) ||
+        (needed > recorder.bits.capacity() &&
+         !recorder.bits.Reserve(std::max(needed, recorder.bits.capacity() + recorder.bits.capacity() / 2)) &&
+         !recorder.bits.Reserve(needed))) {
+        recorder.lost = true;
         return nullptr;
+    }
     uint8_t *at = recorder.bits.Extend(2 * size_t(words));
     PutWord(at, LowWord(words));
     PutWord(at + 2, HighWord(words));
@@ -186,6 +190,7 @@ int TakeSlot(MetafileRecorder &recorder, HGDIOBJ object)
     try {
         recorder.slots.push_back(object.bits);
     } catch (const std::bad_alloc &) {
+        recorder.lost = true;
         return -1;
     }
     recorder.noObjects = static_cast<uint16_t>(recorder.slots.size());
@@ -207,8 +212,13 @@ HGDIOBJ RecorderSelect(MetafileRecorder &recorder, HGDIOBJ object)
 {
     int slot = SlotOf(recorder, object);
     GdiObject description;
-    if (!GdiLookUp(object, description, slot < 0 ? recorder.self : HDC()))
+    try {
+        if (!GdiLookUp(object, description, slot < 0 ? recorder.self : HDC()))
+            return nullptr;
+    } catch (const std::bad_alloc &) {
+        recorder.lost = true;
         return nullptr;
+    }
     if (slot < 0 && (slot = AddToTable(recorder, object, description)) < 0)
         return nullptr;
     if (!RecordSelectObject(recorder, slot))

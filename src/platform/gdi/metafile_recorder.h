@@ -26,6 +26,7 @@ struct MetafileRecorder {
     HDC self;
     bool windowSurface = false;
     bool open = true;              // false once the metafile is closed
+    bool lost = false;             // a record could not be written: the recording is not whole
     ByteBuffer bits;               // room for the header, then the records
     uint32_t maxRecord = 0;        // words, of the largest record so far
     uint16_t noObjects = 0;        // object-table slots ever needed
@@ -37,7 +38,8 @@ struct MetafileRecorder {
 // Arguments are recorded as their low 16 bits, in two's complement.
 constexpr uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
 
-// ---- The records. Each is written whole or, when memory runs out, not at all (false). ----
+// ---- The records. Each is written whole or, when memory runs out, not at all (false); the
+// recording then knows itself lost, since its caller may go on without looking. ----
 bool RecordSetMapMode(MetafileRecorder &recorder, int mode);
 bool RecordSetPolyFillMode(MetafileRecorder &recorder, int mode);
 bool RecordSetWindowExt(MetafileRecorder &recorder, int x, int y);
@@ -52,7 +54,8 @@ bool RecordEof(MetafileRecorder &recorder);
 
 // ---- The object table ----
 // Selects a pen or brush, recording its create record into the lowest free slot first when the
-// surface's table does not hold it yet. The object of the same kind selected before, or null.
+// surface's table does not hold it yet. The object of the same kind selected before, or null
+// (the recording is lost when that is for want of memory).
 HGDIOBJ RecorderSelect(MetafileRecorder &recorder, HGDIOBJ object);
 // DeleteObject's news for a surface whose table holds the object.
 void RecorderObjectDeleted(HDC dc, HGDIOBJ object);
@@ -76,7 +79,7 @@ R WithRecorder(HDC dc, R failed, F f)
         return failed;
     return f(*recorder);
 }
-// The header (as it stands) and every record so far.
+// The header (as it stands) and every record so far, lost or not.
 std::vector<uint8_t> RecorderBits(const MetafileRecorder &recorder);
 // The same, taken out of a recorder that records no more (a closed metafile): no copy is made.
 ByteBuffer RecorderTakeBits(MetafileRecorder &recorder);

@@ -51,14 +51,15 @@ HDC CreateMetaFileA(LPCSTR fileName)
     return RecorderCreate(false);
 }
 
-// Ends the surface whatever happens, as GDI does even when it cannot finish the metafile.
+// Ends the surface whatever happens, as GDI does even when it cannot finish the metafile. A
+// recording that lost a record is not handed out as if it were the whole picture.
 HMETAFILE CloseMetaFile(HDC dc)
 {
     std::shared_ptr<MetafileRecorder> recorder = RecorderEnd(dc, false);
     if (!recorder)
         return nullptr;
     std::lock_guard<std::mutex> lock(recorder->mutex);
-    if (PlatformCallFails(CallCloseMetaFile) || !RecordEof(*recorder))
+    if (PlatformCallFails(CallCloseMetaFile) || recorder->lost || !RecordEof(*recorder))
         return nullptr;
     try {
         return MetafileAdd(RecorderTakeBits(*recorder));

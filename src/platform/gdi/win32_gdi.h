@@ -4,7 +4,8 @@
 // the header's size and largest-record fields), the stock, pen and brush objects, and window
 // surfaces for previews that record the same records while answering like a screen surface. It
 // leaves out rasterising (nothing is ever painted to pixels), disk metafiles, fonts, regions,
-// bitmaps and every drawing call the filter does not make.
+// bitmaps and every drawing call the filter does not make. Stricter than GDI in one thing: a
+// recording that could not write a record for want of memory is not closed into a metafile.
 
 // ---- GDI ----
 constexpr int MM_ANISOTROPIC = 8;

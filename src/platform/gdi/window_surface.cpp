@@ -10,7 +10,7 @@ HDC PlatformCreateWindowSurface()
 std::vector<uint8_t> PlatformSurfaceBits(HDC surface)
 {
     return WithRecorder(surface, std::vector<uint8_t>(), [](MetafileRecorder &recorder) {
-        return recorder.windowSurface ? RecorderBits(recorder) : std::vector<uint8_t>();
+        return recorder.windowSurface && !recorder.lost ? RecorderBits(recorder) : std::vector<uint8_t>();
     });
 }
 

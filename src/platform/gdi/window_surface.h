@@ -13,7 +13,8 @@
 // Null when no surface can be made.
 HDC PlatformCreateWindowSurface();
 // The header (mtSize, mtNoObjects and mtMaxRecord as they stand) and the records so far; there
-// is no EOF record, the surface never closes. Empty when `surface` is not a window surface.
+// is no EOF record, the surface never closes. Empty when `surface` is not a window surface, and
+// once a record could not be written: part of a drawing is not shown as the drawing.
 std::vector<uint8_t> PlatformSurfaceBits(HDC surface);
 // FALSE when `surface` is not a window surface.
 BOOL PlatformDestroyWindowSurface(HDC surface);

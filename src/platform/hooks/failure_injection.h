@@ -10,13 +10,16 @@ enum PlatformCall {
     CallPolyline,
     CallCreateMetaFile,
     CallCloseMetaFile,
+    CallWriteRecord,
     CallCount,
 };
 
 // After `after` further calls of `call` that go through normally, the next `count` of them fail:
 // CreatePen, CreateSolidBrush and CreateMetaFileA return null without creating anything; Polygon
 // and Polyline return FALSE and record nothing; CloseMetaFile returns null and, as in GDI, the
-// surface is gone all the same. Arming a call replaces its previous plan.
+// surface is gone all the same. CallWriteRecord is the recorder's room for one more record of
+// any call on a metafile or window surface: the record is not written, as when that memory
+// cannot be had. Arming a call replaces its previous plan.
 void PlatformFailCalls(PlatformCall call, int count, int after = 0);
 void PlatformClearFailures();
 

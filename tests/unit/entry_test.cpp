@@ -2,7 +2,9 @@
 // an import can fail.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "host_fixture.h"
 #include "picture.h"
@@ -164,6 +166,62 @@ TEST_F(Import, NoMetafileLacksARecord)
         EXPECT_EQ(code, shape ? OutOfMemory : MetafileFailed) << "record " << lost << ", function " << function;
         EXPECT_EQ(picture.metafile, 0xABABABABu) << "record " << lost;
     }
+}
+
+// A recording of the graphic as the command-line host's jobs make it, or nothing when it failed.
+std::vector<uint8_t> RecordOrNothing(const char *path)
+{
+    try {
+        return ImportPicture(path, 0, nullptr).metafileBits;
+    } catch (FilterError) {
+        return {};
+    }
+}
+
+// Recordings share the stock objects and the object table: one failing at any of its failure
+// points, on the first recording of the process or a later one, changes nothing in what the
+// others record meanwhile, nor in its own next recording.
+TEST(Recordings, AFailureInOneChangesNoOther)
+{
+    kw::TempFile file(EverySelection().Build());
+    std::atomic<bool> failing{true};
+    std::vector<uint8_t> whole;
+    int points = 0;
+    // Each call's failure points in turn, until arming it fails nothing any more.
+    std::thread failer([&] {
+        for (PlatformCall call : {CallWriteRecord, CallCreatePen, CallCreateSolidBrush, CallPolygon, CallPolyline}) {
+            for (int after = 0;; ++after) {
+                PlatformFailCalls(call, 1, after);
+                const std::vector<uint8_t> failed = RecordOrNothing(file.Path());
+                PlatformClearFailures();
+                const std::vector<uint8_t> next = RecordOrNothing(file.Path());
+                if (whole.empty())
+                    whole = next;
+                EXPECT_EQ(next, whole) << call << " after " << after;
+                if (!failed.empty()) {
+                    EXPECT_EQ(failed, whole) << call << " after " << after;
+                    break;
+                }
+                ++points;
+            }
+        }
+        failing = false;
+    });
+    std::vector<std::vector<std::vector<uint8_t>>> seen(3);
+    std::vector<std::thread> others;
+    for (auto &mine : seen)
+        others.emplace_back([&] {
+            while (failing || mine.empty())
+                mine.push_back(RecordOrNothing(file.Path()));
+        });
+    failer.join();
+    for (std::thread &t : others)
+        t.join();
+    ASSERT_FALSE(whole.empty());
+    EXPECT_GT(points, 40);
+    for (const auto &mine : seen)
+        for (const std::vector<uint8_t> &bits : mine)
+            ASSERT_EQ(bits, whole);
 }
 
 TEST_F(Import, UnreachableHostMemoryIsOutOfMemoryAndKeepsThePendingError)

@@ -1,8 +1,9 @@
 #pragma once
-// Pens and brushes of the Linux stand-in: one table for both, the stock objects in its first
-// entries. A handle is the entry's index in its low 16 bits and the entry's generation in its high
-// 16 bits, so a deleted object's handle never names the object that reuses its entry (as GDI's
-// handles, whose upper word changes on reuse).
+// Pens and brushes of the Linux stand-in: one numbering for both, the stock objects first. A
+// handle is the object's index in its low 16 bits and its entry's generation in its high 16 bits,
+// so a deleted object's handle never names the object that reuses its entry (as GDI's handles,
+// whose upper word changes on reuse). The stock objects are constants shared by every surface of
+// every thread: nothing about them is made at run time, so no failure can spoil them.
 //
 // A metafile surface that writes an own object's create record registers as one of its users;
 // DeleteObject then tells every user, which records the delete (GDI does the same).
@@ -20,7 +21,6 @@ struct GdiObject {
     uint16_t width = 0;  // pens: the magnitude of the width, low 16 bits
     COLORREF color = 0;  // the whole COLORREF, top byte included
     uint16_t hatch = 0;  // brushes
-    bool stock = false;
 };
 
 // Copies the object's description; false when the handle names no live object. With a user, an

@@ -1,9 +1,8 @@
-#include "svg_player.h"
+#include "metafile_player.h"
 
 #include <cstdio>
 
 #include "platform/gdi/metafile_format.h"
-#include "svg_markup.h"
 
 namespace {
 
@@ -17,21 +16,20 @@ constexpr uint16_t BrushNull = 1;
 
 struct TableObject {
     enum { Free, Pen, Brush } kind = Free;
-    SvgStroke stroke;
-    SvgFill fill;
+    MetaPen pen;
+    MetaBrush brush;
 };
 
 struct Player {
-    int32_t right = 0, bottom = 0;
+    explicit Player(MetafileCanvas &canvas) : canvas(canvas) {}
+    MetafileCanvas &canvas;
     std::vector<TableObject> table;
-    SvgStroke stroke;                // the stock black pen
-    SvgFill fill{false, 0xFFFFFFu};  // the stock white brush
+    MetaPen pen;                         // the stock black pen
+    MetaBrush brush{false, 0xFFFFFFu};   // the stock white brush
     bool evenOdd = true;
-    SvgWindow window;
-    SvgWindow drawnWith;             // the mapping open in the output
-    bool mappingOpen = false;
-    bool hairlines = false;
-    std::string body;
+    MetaWindow window;
+    MetaWindow given;                    // the mapping the canvas draws with
+    bool mappingGiven = false;
 };
 
 std::string Hex4(uint16_t value)
@@ -63,7 +61,7 @@ std::string CreatePenSlot(Player &p, const MetaRecord &r)
     uint16_t style = r.Param(0);
     if (style != PenSolid && style != PenNull)
         return "pen style " + std::to_string(style) + " is not supported";
-    TableObject pen{TableObject::Pen, SvgStroke{style == PenNull, r.Param(1), r.Dword(3)}, SvgFill{}};
+    TableObject pen{TableObject::Pen, MetaPen{style == PenNull, r.Param(1), r.Dword(3)}, MetaBrush{}};
     return Create(p, pen);
 }
 
@@ -72,7 +70,7 @@ std::string CreateBrushSlot(Player &p, const MetaRecord &r)
     uint16_t style = r.Param(0);
     if (style != BrushSolid && style != BrushNull)
         return "brush style " + std::to_string(style) + " is not supported";
-    TableObject brush{TableObject::Brush, SvgStroke{}, SvgFill{style == BrushNull, r.Dword(1), true}};
+    TableObject brush{TableObject::Brush, MetaPen{}, MetaBrush{style == BrushNull, r.Dword(1)}};
     return Create(p, brush);
 }
 
@@ -85,31 +83,29 @@ std::string UseSlot(Player &p, const MetaRecord &r, bool select)
     if (!select)
         object.kind = TableObject::Free;
     else if (object.kind == TableObject::Pen)
-        p.stroke = object.stroke;
+        p.canvas.SetPen(p.pen = object.pen);
     else
-        p.fill = object.fill;
+        p.canvas.SetBrush(p.brush = object.brush);
     return "";
 }
 
 void Draw(Player &p, const MetaRecord &r)
 {
     bool polygon = r.function == MetaPolygon;
-    if (p.stroke.none && (!polygon || p.fill.none))
+    if (p.pen.none && (!polygon || p.brush.none))
         return;
-    if (!p.mappingOpen || !(p.drawnWith == p.window)) {
-        if (p.mappingOpen)
-            p.body += SvgMappingEnd(p.drawnWith, p.right, p.bottom);
-        p.body += SvgMappingStart(p.window, p.right, p.bottom);
-        p.drawnWith = p.window;
-        p.mappingOpen = true;
+    if (!p.mappingGiven || !(p.given == p.window)) {
+        p.canvas.SetMapping(p.window);
+        p.given = p.window;
+        p.mappingGiven = true;
     }
-    std::vector<SvgPoint> points;
+    std::vector<MetaPoint> points;
     for (uint32_t i = 0; i < r.Param(0); ++i)
-        points.push_back(SvgPoint{r.Signed(1 + 2 * i), r.Signed(2 + 2 * i)});
-    SvgFill fill = p.fill;
-    fill.evenOdd = p.evenOdd;
-    p.hairlines = p.hairlines || (!p.stroke.none && p.stroke.width == 0);
-    p.body += SvgShape(polygon, points, p.stroke, fill);
+        points.push_back(MetaPoint{r.Signed(1 + 2 * i), r.Signed(2 + 2 * i)});
+    if (polygon)
+        p.canvas.Polygon(points, p.evenOdd);
+    else
+        p.canvas.Polyline(points);
 }
 
 // Plays one record; the error says what is wrong with it.
@@ -166,25 +162,25 @@ std::string CheckHeader(const std::vector<uint8_t> &bits, const MetaHeader &h)
 
 }  // namespace
 
-SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+std::string PlayMetafile(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, MetafileCanvas &canvas)
 {
     if (right <= 0 || bottom <= 0)
-        return SvgPicture{"", "the picture's bounds are empty"};
+        return "the picture's bounds are empty";
     MetaHeader header;
     if (!ReadMetaHeader(bits.data(), bits.size(), header))
-        return SvgPicture{"", "not a metafile: " + std::to_string(bits.size()) + " bytes"};
+        return "not a metafile: " + std::to_string(bits.size()) + " bytes";
     if (std::string error = CheckHeader(bits, header); !error.empty())
-        return SvgPicture{"", error};
-    Player p;
-    p.right = right;
-    p.bottom = bottom;
+        return error;
+    Player p(canvas);
     p.table.resize(header.noObjects);
+    canvas.SetPen(p.pen);
+    canvas.SetBrush(p.brush);
     size_t offset = MetaHeaderBytes;
     for (size_t number = 1;; ++number) {
         MetaRecord r;
         if (!ReadMetaRecord(bits.data(), bits.size(), offset, r))
-            return SvgPicture{"", "record " + std::to_string(number) + " at byte " + std::to_string(offset) +
-                                      " does not fit the metafile (no EOF record?)"};
+            return "record " + std::to_string(number) + " at byte " + std::to_string(offset) +
+                   " does not fit the metafile (no EOF record?)";
         std::string error;
         if (r.words > header.maxRecord)
             error = std::to_string(r.words) + " words, larger than mtMaxRecord " + std::to_string(header.maxRecord);
@@ -193,14 +189,12 @@ SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_
         else if (r.function != MetaEof)
             error = Play(p, r);
         if (!error.empty())
-            return SvgPicture{"", Fail(number, offset, r, error)};
+            return Fail(number, offset, r, error);
         offset += 2 * size_t(r.words);
         if (r.function == MetaEof)
             break;
     }
     if (offset != bits.size())
-        return SvgPicture{"", std::to_string(bits.size() - offset) + " bytes follow the EOF record"};
-    if (p.mappingOpen)
-        p.body += SvgMappingEnd(p.drawnWith, right, bottom);
-    return SvgPicture{SvgDocumentStart(right, bottom, p.hairlines) + p.body + SvgDocumentEnd(), ""};
+        return std::to_string(bits.size() - offset) + " bytes follow the EOF record";
+    return "";
 }

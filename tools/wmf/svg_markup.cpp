@@ -65,7 +65,7 @@ std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines)
 
 std::string SvgDocumentEnd() { return "</svg>\n"; }
 
-std::string SvgMappingStart(const SvgWindow &window, int32_t right, int32_t bottom)
+std::string SvgMappingStart(const MetaWindow &window, int32_t right, int32_t bottom)
 {
     if (!window.hasExtent) {
         if (window.orgX == 0 && window.orgY == 0)
@@ -84,7 +84,7 @@ std::string SvgMappingStart(const SvgWindow &window, int32_t right, int32_t bott
            " " + Number(y.shift) + ")\">\n";
 }
 
-std::string SvgMappingEnd(const SvgWindow &window, int32_t right, int32_t bottom)
+std::string SvgMappingEnd(const MetaWindow &window, int32_t right, int32_t bottom)
 {
     if (!window.hasExtent)
         return window.orgX == 0 && window.orgY == 0 ? "" : "</g>\n";
@@ -93,7 +93,8 @@ std::string SvgMappingEnd(const SvgWindow &window, int32_t right, int32_t bottom
     return WindowIsBounds(x, y, right, bottom) ? "</g>\n" : "</g>\n</svg>\n";
 }
 
-std::string SvgShape(bool polygon, const std::vector<SvgPoint> &points, const SvgStroke &stroke, const SvgFill &fill)
+std::string SvgShape(bool polygon, const std::vector<MetaPoint> &points, const MetaPen &stroke, const MetaBrush &fill,
+                     bool evenOdd)
 {
     std::string text = polygon ? "<polygon points=\"" : "<polyline points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
@@ -107,7 +108,7 @@ std::string SvgShape(bool polygon, const std::vector<SvgPoint> &points, const Sv
     if (!polygon || fill.none)
         text += " fill=\"none\"";
     else
-        text += " fill=\"" + SvgColor(fill.color) + "\" fill-rule=\"" + (fill.evenOdd ? "evenodd" : "nonzero") + "\"";
+        text += " fill=\"" + SvgColor(fill.color) + "\" fill-rule=\"" + (evenOdd ? "evenodd" : "nonzero") + "\"";
     if (stroke.none)
         text += " stroke=\"none\"";
     else if (stroke.width == 0)

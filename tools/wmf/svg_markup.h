@@ -7,30 +7,7 @@
 #include <string>
 #include <vector>
 
-struct SvgPoint {
-    int32_t x, y;
-};
-
-// The logical window set by the metafile. Without an extent, logical units are the bounds'
-// units, shifted by the origin.
-struct SvgWindow {
-    int32_t orgX = 0, orgY = 0;
-    int32_t extX = 0, extY = 0;
-    bool hasExtent = false;
-    friend bool operator==(const SvgWindow &, const SvgWindow &) = default;
-};
-
-struct SvgStroke {
-    bool none = false;
-    uint16_t width = 0;  // logical units; 0 is a one-pixel hairline
-    uint32_t color = 0;  // COLORREF
-};
-
-struct SvgFill {
-    bool none = false;
-    uint32_t color = 0;  // COLORREF
-    bool evenOdd = true;
-};
+#include "metafile_canvas.h"
 
 // `units` at 2160 to the inch, rounded to four decimals: "5.5556in"; the number alone, "5.5556".
 std::string SvgInches(int32_t units);
@@ -42,12 +19,13 @@ std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines);
 std::string SvgDocumentEnd();
 // The mapping of the window onto (0, 0, right, bottom), opened before and closed after the
 // shapes drawn with it; nothing when logical units need no mapping.
-std::string SvgMappingStart(const SvgWindow &window, int32_t right, int32_t bottom);
-std::string SvgMappingEnd(const SvgWindow &window, int32_t right, int32_t bottom);
+std::string SvgMappingStart(const MetaWindow &window, int32_t right, int32_t bottom);
+std::string SvgMappingEnd(const MetaWindow &window, int32_t right, int32_t bottom);
 
-// fill is ignored for a polyline, which is never filled. A hairline (pen width 0) is drawn one
+// The brush is ignored for a polyline, which is never filled. A hairline (pen width 0) is drawn one
 // pixel wide: stroke-width 1 with vector-effect="non-scaling-stroke" where the renderer can do
 // that (a CSS rule under @supports), otherwise 1/96 inch, which is one pixel at the picture's
 // own size (renderers without vector-effect, such as librsvg 2.54, would draw 1/2160 inch).
 constexpr const char *SvgHairlineWidth = "22.5";
-std::string SvgShape(bool polygon, const std::vector<SvgPoint> &points, const SvgStroke &stroke, const SvgFill &fill);
+std::string SvgShape(bool polygon, const std::vector<MetaPoint> &points, const MetaPen &pen, const MetaBrush &brush,
+                     bool evenOdd);

@@ -1,5 +1,7 @@
-// kelvara convert LIBRARY -o DIR: every graphic of a library as SVG and WMF files, with a
-// contact sheet (index.html) and a manifest (manifest.json).
+// kelvara convert LIBRARY -o DIR: every graphic of a library as SVG, WMF, PNG or PDF files, with
+// a contact sheet (index.html), a manifest (manifest.json) and, with PDF, the whole library as
+// one PDF.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "conversion.h"
 #include "failure.h"
 #include "job_pool.h"
+#include "library_pdf.h"
 #include "listing.h"
 #include "manifest.h"
 #include "name_text.h"
@@ -31,6 +34,27 @@ struct ConvertOptions {
     bool quiet = false;
 };
 
+// "svg,png": each format once, in the order given; "both" is svg,wmf.
+bool ParseFormats(const std::string &list, std::vector<std::string> &formats)
+{
+    formats.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string f = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        PictureFormat format;
+        for (const std::string &one : f == "both" ? std::vector<std::string>{"svg", "wmf"} : std::vector{f}) {
+            if (!PictureFormatNamed(one, format))
+                return false;
+            if (std::find(formats.begin(), formats.end(), one) == formats.end())
+                formats.push_back(one);
+        }
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
 // 0: parsed; 2: a usage error, already reported; -1: --help, printed.
 int ParseOptions(int argc, char **argv, ConvertOptions &options)
 {
@@ -41,7 +65,8 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
         if (arg == "--help" || arg == "-h") {
             std::printf("usage: kelvara convert %s\n\n%s.\n"
                         "  -o DIR           the folder to write into (made when missing)\n"
-                        "  --format F       svg, wmf or both (default both)\n"
+                        "  --format F,...   any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the\n"
+                        "                   default); pdf also writes the library as one PDF, LIBRARY.pdf\n"
                         "  --jobs N         graphics converted at once (default: one per core)\n"
                         "  --quiet          no progress bar and no summary unless a graphic failed\n"
                         "Exit status 0 when every graphic was converted, 1 when any failed.\n",
@@ -50,12 +75,7 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
         } else if ((arg == "-o" || arg == "--output") && hasValue) {
             options.folder = argv[++i];
         } else if (arg == "--format" && hasValue) {
-            const std::string f = argv[++i];
-            if (f == "both")
-                options.formats = {"svg", "wmf"};
-            else if (f == "svg" || f == "wmf")
-                options.formats = {f};
-            else
+            if (!ParseFormats(argv[++i], options.formats))
                 return UsageError(verb);
         } else if (arg == "--jobs" && hasValue) {
             char *end = nullptr;
@@ -79,7 +99,9 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
 }
 
 // One graphic, start to end; whatever goes wrong stays with this graphic.
-void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g)
+// The picture is kept in `kept` when the library's PDF needs it.
+void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g,
+                    ImportedPicture *kept)
 {
     try {
         const ImportedPicture picture = ImportPicture(options.library, g.index, nullptr);
@@ -87,7 +109,10 @@ void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, G
         g.height = picture.bottom;
         for (const std::string &format : options.formats) {
             std::vector<uint8_t> bytes;
-            if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, format == "svg", bytes, g.error))
+            PictureFormat as = PictureFormat::Svg;
+            PictureFormatNamed(format, as);
+            if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{}, bytes,
+                                  g.error))
                 return;
             const std::string name = g.stem + "." + format;
             std::string why;
@@ -98,6 +123,8 @@ void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, G
             g.files.push_back({format, name});
         }
         g.converted = true;
+        if (kept)
+            *kept = picture;
     } catch (FilterError code) {
         g.error = FailureMessage(code);
         g.code = code;
@@ -157,7 +184,17 @@ int RunConvert(int argc, char **argv)
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics)
         names.push_back(graphic.name);
-    const std::vector<std::string> stems = UniqueStems(names);
+    // The library's own PDF is named after it, unique among the graphics' files.
+    const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
+    if (libraryPdf)
+        names.push_back(listing.name);
+    std::vector<std::string> stems = UniqueStems(names);
+    std::string libraryPdfName;
+    if (libraryPdf) {
+        libraryPdfName = stems.back() + ".pdf";
+        names.pop_back();
+        stems.pop_back();
+    }
     conversion.graphics.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         conversion.graphics[i].index = static_cast<int32_t>(i);
@@ -173,8 +210,10 @@ int RunConvert(int argc, char **argv)
     }
     const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
+    std::vector<ImportedPicture> pictures(libraryPdf ? count : 0);
     RunJobs(
-        count, options.jobs, [&](int32_t i) { ConvertGraphic(options, folder, conversion.graphics[i]); },
+        count, options.jobs,
+        [&](int32_t i) { ConvertGraphic(options, folder, conversion.graphics[i], libraryPdf ? &pictures[i] : nullptr); },
         [&](int32_t done) {
             if (showProgress)
                 DrawProgressLine(done, count);
@@ -182,6 +221,11 @@ int RunConvert(int argc, char **argv)
     if (showProgress)
         ClearProgressLine();
 
+    if (libraryPdf && !WriteLibraryPdf(folder, libraryPdfName, conversion, pictures, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s: %s\n", options.folder.c_str(), libraryPdfName.c_str(), why.c_str());
+        CloseOutputFolder(folder);
+        return 1;
+    }
     const bool wrote = WriteText(folder, "manifest.json", ManifestJson(conversion), why) &&
                        WriteText(folder, "index.html", ContactSheetHtml(conversion), why);
     CloseOutputFolder(folder);

@@ -118,4 +118,35 @@ std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile)
     return bits;
 }
 
+NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name)
+{
+    NamedGraphic found;
+    HGLOBAL block = nullptr;
+    filter.getFilterInfo(0, 0, &block, 0);
+    if (!block || std::strlen(library) >= sizeof PreferenceBlock::libraryPath) {
+        GlobalFree(block);
+        return found;
+    }
+    int32_t count = 1;
+    found.listed = true;
+    for (int32_t i = 0; i < count && found.listed && found.result == 0 && found.index < 0; ++i) {
+        EditBlock(block, [&](PreferenceBlock &b) {
+            lstrcpynA(b.libraryPath, library, sizeof b.libraryPath);
+            b.graphicIndex = static_cast<int16_t>(i);
+            b.mode = ModeQuery;
+            b.pendingError = 0;
+        });
+        filter.getFilterPreferences(filter.module, nullptr, block, 0);
+        EditBlock(block, [&](PreferenceBlock &b) {
+            found.result = b.pendingError;
+            found.listed = b.shapeCode != 0;
+            count = b.graphicCount;
+            if (found.listed && found.result == 0 && std::strncmp(b.graphicName, name, sizeof b.graphicName) == 0)
+                found.index = i;
+        });
+    }
+    GlobalFree(block);
+    return found;
+}
+
 bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }

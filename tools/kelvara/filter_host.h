@@ -36,5 +36,16 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
 // when they cannot be had in full.
 std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile);
 
+// The index of the first graphic whose directory name is exactly `name`, found by query passes
+// as a host would make them; -1 when none has it. A failure the query leaves pending is in
+// `result`; a file that is no library at all (no pending error) has `listed` false, and the
+// import tells why.
+struct NamedGraphic {
+    FilterError result = 0;
+    bool listed = false;
+    int32_t index = -1;
+};
+NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name);
+
 // Whether the user sits at the other end of stderr, to see a progress dialog.
 bool StderrIsTerminal();

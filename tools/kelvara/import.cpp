@@ -1,5 +1,6 @@
-// kelvara import LIBRARY [--index N] -o OUT: one graphic imported through the filter's exports,
-// as a host does it, written as a placeable .wmf or played into an .svg.
+// kelvara import LIBRARY [--index N | --name NAME] -o OUT: one graphic imported through the
+// filter's exports, as a host does it, written as a placeable .wmf or played into an .svg, a
+// .png or a .pdf.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,32 +16,26 @@
 
 namespace {
 
-enum class Format { Wmf, Svg, Unknown };
-
 struct ImportArgs {
     const char *library = nullptr;
     const char *out = nullptr;
     int32_t index = 0;
-    Format format = Format::Unknown;  // from --format, else from OUT's name
+    const char *name = nullptr;       // --name: the graphic by its name instead of its index
+    bool hasFormat = false;           // from --format, else from OUT's name
+    PictureFormat format = PictureFormat::Svg;
+    RasterScale scale;                // --dpi, --size
     bool quiet = false;               // no progress line
 };
 
-Format FormatNamed(const std::string &name)
-{
-    if (name == "wmf")
-        return Format::Wmf;
-    if (name == "svg")
-        return Format::Svg;
-    return Format::Unknown;
-}
-
 // By the name's ending; stdout gets SVG unless --format says otherwise.
-Format FormatOf(const std::string &out)
+bool FormatOf(const std::string &out, PictureFormat &format)
 {
-    if (out == "-")
-        return Format::Svg;
+    if (out == "-") {
+        format = PictureFormat::Svg;
+        return true;
+    }
     const size_t dot = out.rfind('.');
-    return dot == std::string::npos ? Format::Unknown : FormatNamed(out.substr(dot + 1));
+    return dot != std::string::npos && PictureFormatNamed(out.substr(dot + 1), format);
 }
 
 bool ParseIndex(const char *text, int32_t &index)
@@ -54,6 +49,8 @@ bool ParseIndex(const char *text, int32_t &index)
     return true;
 }
 
+bool ParsePositive(const char *text, int32_t &value) { return ParseIndex(text, value) && value > 0; }
+
 // 0 when the arguments are complete, else the exit status for a usage error.
 int Parse(int argc, char **argv, ImportArgs &args)
 {
@@ -63,15 +60,22 @@ int Parse(int argc, char **argv, ImportArgs &args)
         const char *a = argv[i];
         if (options && std::strcmp(a, "--") == 0) {
             options = false;
-        } else if (options && (!std::strcmp(a, "--index") || !std::strcmp(a, "-o") || !std::strcmp(a, "--format"))) {
+        } else if (options && (!std::strcmp(a, "--index") || !std::strcmp(a, "-o") || !std::strcmp(a, "--format") ||
+                               !std::strcmp(a, "--name") || !std::strcmp(a, "--dpi") || !std::strcmp(a, "--size"))) {
             if (i + 1 >= argc)
                 return UsageError(verb);
             const char *value = argv[++i];
             if (!std::strcmp(a, "-o"))
                 args.out = value;
-            else if (!std::strcmp(a, "--format") && (args.format = FormatNamed(value)) == Format::Unknown)
+            else if (!std::strcmp(a, "--name"))
+                args.name = value;
+            else if (!std::strcmp(a, "--format") && !(args.hasFormat = PictureFormatNamed(value, args.format)))
                 return UsageError(verb);
             else if (!std::strcmp(a, "--index") && !ParseIndex(value, args.index))
+                return UsageError(verb);
+            else if (!std::strcmp(a, "--dpi") && !ParsePositive(value, args.scale.dpi))
+                return UsageError(verb);
+            else if (!std::strcmp(a, "--size") && !ParsePositive(value, args.scale.longerEdge))
                 return UsageError(verb);
         } else if (options && !std::strcmp(a, "--quiet")) {
             args.quiet = true;
@@ -97,9 +101,8 @@ int RunImport(int argc, char **argv)
     ImportArgs args;
     if (const int status = Parse(argc, argv, args))
         return status;
-    const Format format = args.format != Format::Unknown ? args.format : FormatOf(args.out);
-    if (format == Format::Unknown) {
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf or .svg, or give --format\n", args.out);
+    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
         return 2;
     }
 
@@ -107,6 +110,16 @@ int RunImport(int argc, char **argv)
     if (!filter.module) {
         std::fprintf(stderr, "kelvara: the filter kelvara.dll or one of its exports is missing\n");
         return 1;
+    }
+    if (args.name) {
+        const NamedGraphic named = FindGraphicNamed(filter, args.library, args.name);
+        if (named.result != 0)
+            return ReportFailure(args.library, named.result, true);
+        if (named.listed && named.index < 0) {
+            std::fprintf(stderr, "kelvara: %s: no graphic is named \"%s\"\n", args.library, args.name);
+            return 1;
+        }
+        args.index = named.listed ? named.index : 0;  // no library: the import says why
     }
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
@@ -117,7 +130,7 @@ int RunImport(int argc, char **argv)
 
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, format == Format::Svg, bytes, why)) {
+    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes, why)) {
         std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
         return 1;
     }

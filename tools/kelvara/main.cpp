@@ -30,13 +30,17 @@ static void PrintHelp(std::FILE *to)
     std::fprintf(to, "usage: kelvara VERB ARGS...\n\nverbs:\n");
     for (const Verb &v : verbs)
         std::fprintf(to, "  kelvara %s %s\n      %s\n", v.name, v.usage, v.summary);
-    std::fprintf(to, "\nkelvara --help, or kelvara VERB --help, prints this text.\n");
+    std::fprintf(to, "\nkelvara --help, or kelvara VERB --help, prints this text; kelvara --version the version.\n");
 }
 
 int main(int argc, char **argv)
 {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintHelp(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kelvara %s\n", KELVARA_VERSION);
         return 0;
     }
     const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr;

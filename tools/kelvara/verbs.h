@@ -16,8 +16,11 @@ int RunImport(int argc, char **argv);
 int RunConvert(int argc, char **argv);
 
 // kelvara.exe offers the same import, under the same synopsis.
-inline constexpr Verb ImportVerb = {"import", "LIBRARY [--index N] [--format wmf|svg] [--quiet] -o OUT",
-                                    "render one graphic to a placeable .wmf or an .svg (OUT - is stdout)", RunImport};
+inline constexpr Verb ImportVerb = {
+    "import", "LIBRARY [--index N | --name NAME] [--format wmf|svg|png|pdf] [--dpi N | --size PX] [--quiet] -o OUT",
+    "render one graphic to a placeable .wmf, an .svg, a .png (--dpi, default 96, or --size of the longer edge) or a "
+    ".pdf (OUT - is stdout)",
+    RunImport};
 
 // Prints "usage: kelvara NAME USAGE" to stderr and returns 2.
 int UsageError(const Verb &verb);

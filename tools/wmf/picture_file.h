@@ -1,6 +1,7 @@
 #pragma once
-// The contents of a picture's file in either format: the placeable .wmf, or the metafile played
-// into an .svg. Header-only, so that every host that writes pictures shares it as it is.
+// The contents of a picture's file in any of its formats: the placeable .wmf, the metafile
+// played into an .svg, or (through cairo, on Linux only) a .png or a .pdf. Header-only, so that
+// every host that writes pictures shares it as it is.
 
 #include <cstdint>
 #include <string>
@@ -9,14 +10,42 @@
 #include "placeable.h"
 #include "svg_player.h"
 
-// False, with the player's reason in `error`, when the metafile cannot be played into SVG.
-inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, bool svg,
-                             std::vector<uint8_t> &bytes, std::string &error)
+enum class PictureFormat { Wmf, Svg, Png, Pdf };
+
+// A PNG's pixels: the longer edge `longerEdge` pixels when it is not 0, else `dpi` pixels to
+// the inch of the picture's physical size.
+struct RasterScale {
+    int32_t dpi = 96;
+    int32_t longerEdge = 0;
+};
+
+// "wmf", "svg", "png", "pdf"; false for any other name.
+inline bool PictureFormatNamed(const std::string &name, PictureFormat &format)
 {
-    if (!svg) {
+    static const char *const names[] = {"wmf", "svg", "png", "pdf"};
+    for (int i = 0; i < 4; ++i)
+        if (name == names[i]) {
+            format = static_cast<PictureFormat>(i);
+            return true;
+        }
+    return false;
+}
+
+// PNG and PDF, drawn by cairo. Linked into the Linux tools; where cairo is absent (kelvara.exe)
+// it fails with the reason.
+bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
+                       const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error);
+
+// False, with the player's reason in `error`, when the metafile cannot be played.
+inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,
+                             const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error)
+{
+    if (format == PictureFormat::Wmf) {
         bytes = PlaceableMetafile(bits, right, bottom);
         return true;
     }
+    if (format != PictureFormat::Svg)
+        return CairoPictureBytes(format, bits, right, bottom, scale, bytes, error);
     const SvgPicture picture = MetafileToSvg(bits, right, bottom);
     if (!picture.error.empty()) {
         error = picture.error;

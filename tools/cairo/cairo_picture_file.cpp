@@ -1,0 +1,12 @@
+// The PNG and PDF formats of picture_file.h, for the Linux tools.
+#include "pdf_file.h"
+#include "picture_file.h"
+#include "png_file.h"
+
+bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
+                       const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error)
+{
+    if (format == PictureFormat::Png)
+        return PicturePng(bits, right, bottom, scale, bytes, error);
+    return PdfBytes("", {PdfPage{&bits, right, bottom, ""}}, false, bytes, error);
+}

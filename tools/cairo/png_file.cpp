@@ -1,0 +1,127 @@
+#include "png_file.h"
+
+#include <zlib.h>
+
+#include "cairo_canvas.h"
+
+namespace {
+
+cairo_status_t Append(void *closure, const unsigned char *data, unsigned int length)
+{
+    auto *bytes = static_cast<std::vector<uint8_t> *>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void PutBig32(std::vector<uint8_t> &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>((v >> shift) & 0xFFu));
+}
+
+// The signature (8 bytes) and the IHDR chunk (25) come first in every PNG.
+constexpr size_t HeaderChunkEnd = 8 + 25;
+
+std::vector<uint8_t> PhysChunk(int32_t pixelsPerMetre)
+{
+    std::vector<uint8_t> chunk;
+    PutBig32(chunk, 9);
+    const size_t typed = chunk.size();
+    for (char c : {'p', 'H', 'Y', 's'})
+        chunk.push_back(static_cast<uint8_t>(c));
+    PutBig32(chunk, static_cast<uint32_t>(pixelsPerMetre));
+    PutBig32(chunk, static_cast<uint32_t>(pixelsPerMetre));
+    chunk.push_back(1);  // the unit is the metre
+    PutBig32(chunk, static_cast<uint32_t>(crc32(0, chunk.data() + typed, static_cast<uInt>(chunk.size() - typed))));
+    return chunk;
+}
+
+// round(value / divisor) for positive numbers
+int64_t Rounded(int64_t value, int64_t divisor) { return (value + divisor / 2) / divisor; }
+
+}  // namespace
+
+int32_t PixelsPerMetre(int64_t pixels, int64_t units)
+{
+    // pixels / (units / 2160 inch) / 0.0254 metre
+    return static_cast<int32_t>(Rounded(pixels * PictureUnitsPerInch * 10000, units * 254));
+}
+
+bool RasterPixels(int32_t right, int32_t bottom, const RasterScale &scale, PixelSize &size, std::string &error)
+{
+    if (right <= 0 || bottom <= 0) {
+        error = "the picture's bounds are empty";
+        return false;
+    }
+    int64_t width, height;
+    if (scale.longerEdge > 0) {
+        const int64_t longer = right > bottom ? right : bottom;
+        width = Rounded(int64_t(right) * scale.longerEdge, longer);
+        height = Rounded(int64_t(bottom) * scale.longerEdge, longer);
+    } else if (scale.dpi > 0) {
+        width = Rounded(int64_t(right) * scale.dpi, PictureUnitsPerInch);
+        height = Rounded(int64_t(bottom) * scale.dpi, PictureUnitsPerInch);
+    } else {
+        error = "a PNG needs a resolution or a size above 0";
+        return false;
+    }
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
+    if (width > 32767 || height > 32767 || width * height > MaxRasterPixels) {
+        error = "the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, more than a PNG of ours holds (ask for a smaller --dpi or --size)";
+        return false;
+    }
+    size.width = static_cast<int32_t>(width);
+    size.height = static_cast<int32_t>(height);
+    size.pixelsPerMetre = PixelsPerMetre(width, right);
+    return true;
+}
+
+cairo_surface_t *TransparentSurface(int32_t width, int32_t height)
+{
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;  // cairo clears a new image surface
+}
+
+bool PngBytes(cairo_surface_t *surface, int32_t pixelsPerMetre, std::vector<uint8_t> &bytes, std::string &error)
+{
+    std::vector<uint8_t> png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, Append, &png);
+    if (status != CAIRO_STATUS_SUCCESS || png.size() < HeaderChunkEnd) {
+        error = std::string("cannot write the PNG: ") + cairo_status_to_string(status);
+        return false;
+    }
+    const std::vector<uint8_t> phys = PhysChunk(pixelsPerMetre);
+    png.insert(png.begin() + HeaderChunkEnd, phys.begin(), phys.end());
+    bytes = std::move(png);
+    return true;
+}
+
+bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const RasterScale &scale,
+                std::vector<uint8_t> &bytes, std::string &error)
+{
+    PixelSize size;
+    if (!RasterPixels(right, bottom, scale, size, error))
+        return false;
+    cairo_surface_t *surface = TransparentSurface(size.width, size.height);
+    if (!surface) {
+        error = "cannot make an image of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                " pixels";
+        return false;
+    }
+    cairo_t *cr = cairo_create(surface);
+    cairo_scale(cr, double(size.width) / right, double(size.height) / bottom);
+    error = DrawMetafile(cr, bits, right, bottom, 1.0);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (error.empty() && status != CAIRO_STATUS_SUCCESS)
+        error = std::string("cannot draw the picture: ") + cairo_status_to_string(status);
+    const bool ok = error.empty() && PngBytes(surface, size.pixelsPerMetre, bytes, error);
+    cairo_surface_destroy(surface);
+    return ok;
+}

@@ -1,0 +1,10 @@
+// kelvara.exe writes WMF and SVG only: PNG and PDF are drawn by cairo, which the Windows build
+// does not have.
+#include "picture_file.h"
+
+bool CairoPictureBytes(PictureFormat, const std::vector<uint8_t> &, int32_t, int32_t, const RasterScale &,
+                       std::vector<uint8_t> &, std::string &error)
+{
+    error = "PNG and PDF are written by kelvara on Linux only";
+    return false;
+}

@@ -8,7 +8,9 @@
 static const Verb verbs[] = {
     {"list", "LIBRARY [--json]", "list the graphics of a library with their record offsets", RunList},
     ImportVerb,
-    {"convert", "LIBRARY -o DIR [--format svg|wmf|both] [--jobs N] [--quiet]", "convert every graphic into a folder of SVG and WMF files with a contact sheet and a manifest", RunConvert},
+    {"convert", "LIBRARY -o DIR [--format svg,wmf,png,pdf|both] [--jobs N] [--quiet]", "convert every graphic into a folder of SVG, WMF, PNG or PDF files with a contact sheet and a manifest", RunConvert},
+    {"sheet", "LIBRARY -o SHEET.svg|.pdf|.png [--format svg|pdf|png] [--dpi N]", "every graphic of the library on one page at its physical size, named", RunSheet},
+    {"thumbnail", "LIBRARY OUT.png [--size N]", "a small PNG of the first graphic, or of the first four, within tight limits on time and memory", RunThumbnail},
 };
 
 const Verb *FindVerb(const char *name)

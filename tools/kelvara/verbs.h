@@ -14,6 +14,8 @@ struct Verb {
 int RunList(int argc, char **argv);
 int RunImport(int argc, char **argv);
 int RunConvert(int argc, char **argv);
+int RunSheet(int argc, char **argv);
+int RunThumbnail(int argc, char **argv);
 
 // kelvara.exe offers the same import, under the same synopsis.
 inline constexpr Verb ImportVerb = {

@@ -58,9 +58,14 @@ std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines)
     std::string start = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgInches(right) + "\" height=\"" +
                         SvgInches(bottom) + "\" viewBox=\"0 0 " + Number(right) + " " + Number(bottom) + "\">\n";
     if (hairlines)
-        start += "<style>@supports (vector-effect:non-scaling-stroke){.hairline{stroke-width:1px;"
-                 "vector-effect:non-scaling-stroke}}</style>\n";
+        start += SvgHairlineStyle();
     return start;
+}
+
+std::string SvgHairlineStyle()
+{
+    return "<style>@supports (vector-effect:non-scaling-stroke){.hairline{stroke-width:1px;"
+           "vector-effect:non-scaling-stroke}}</style>\n";
 }
 
 std::string SvgDocumentEnd() { return "</svg>\n"; }

@@ -16,6 +16,8 @@ std::string SvgColor(uint32_t colorref);
 
 // With hairlines, the document carries the rule that makes them one pixel wide (see SvgShape).
 std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines);
+// That rule alone, a <style> element and its line end.
+std::string SvgHairlineStyle();
 std::string SvgDocumentEnd();
 // The mapping of the window onto (0, 0, right, bottom), opened before and closed after the
 // shapes drawn with it; nothing when logical units need no mapping.

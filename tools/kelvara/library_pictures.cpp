@@ -1,0 +1,25 @@
+#include "library_pictures.h"
+
+#include <new>
+
+#include "failure.h"
+#include "name_text.h"
+
+std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Listing &listing, size_t limit)
+{
+    std::vector<LibraryPicture> pictures;
+    for (size_t i = 0; i < listing.graphics.size() && i < limit; ++i) {
+        LibraryPicture p;
+        p.name = VisibleName(listing.graphics[i].name);
+        try {
+            p.picture = ImportPicture(library, static_cast<int32_t>(i), nullptr);
+            p.drawn = true;
+        } catch (FilterError code) {
+            p.error = std::string(FailureMessage(code)) + " (" + std::to_string(code) + ")";
+        } catch (const std::bad_alloc &) {
+            p.error = std::string(FailureMessage(OutOfMemory)) + " (" + std::to_string(OutOfMemory) + ")";
+        }
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The first graphics of a library, each imported on its own: one that fails keeps its error and
+// stops nothing. For the verbs that show several graphics at once (sheet, thumbnail).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "listing.h"
+#include "picture.h"
+
+struct LibraryPicture {
+    std::string name;         // UTF-8, as people read it
+    bool drawn = false;       // false: `error` says why
+    ImportedPicture picture;
+    std::string error;
+};
+
+// At most `limit` graphics, in directory order.
+std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Listing &listing, size_t limit);

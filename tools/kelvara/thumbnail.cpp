@@ -1,0 +1,140 @@
+// kelvara thumbnail LIBRARY OUT.png [--size N]: the picture a file manager shows for a library.
+// It runs unattended on whatever a user downloads, so it limits itself first (see Limits).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cairo_canvas.h"
+#include "failure.h"
+#include "library_pictures.h"
+#include "output.h"
+#include "png_file.h"
+#include "process_limits.h"
+#include "verbs.h"
+
+namespace {
+
+// Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
+constexpr ProcessLimits Limits{1, 2, uint64_t(256) << 20};
+constexpr int32_t DefaultSize = 256, MaxSize = 2048;
+constexpr size_t MosaicGraphics = 4;
+// A thumbnail has no physical size; it is stored as a screen's 96 pixels to the inch.
+constexpr int32_t ScreenPixelsPerMetre = 3780;
+
+// The picture fitted into the square (x, y, side, side), its aspect kept, centred.
+std::string DrawFitted(cairo_t *cr, const ImportedPicture &p, double x, double y, double side)
+{
+    const double scale = side / (p.right > p.bottom ? p.right : p.bottom);
+    cairo_save(cr);
+    cairo_translate(cr, x + (side - p.right * scale) / 2, y + (side - p.bottom * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_rectangle(cr, 0, 0, p.right, p.bottom);
+    cairo_clip(cr);
+    const std::string error = DrawMetafile(cr, p.metafileBits, p.right, p.bottom, 1.0);
+    cairo_restore(cr);
+    return error;
+}
+
+// The first graphic alone, or the first four two by two; those that cannot be drawn leave their
+// square empty. False when none can be drawn.
+bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::vector<uint8_t> &bytes,
+               std::string &why)
+{
+    cairo_surface_t *surface = TransparentSurface(size, size);
+    if (!surface) {
+        why = "cannot make an image";
+        return false;
+    }
+    cairo_t *cr = cairo_create(surface);
+    const bool mosaic = pictures.size() > 1;
+    const double gap = mosaic ? size / 32 : 0, tile = mosaic ? (size - gap) / 2 : size;
+    int drawn = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const LibraryPicture &p = pictures[i];
+        const std::string error =
+            p.drawn ? DrawFitted(cr, p.picture, (i % 2) * (tile + gap), double(i / 2) * (tile + gap), tile) : p.error;
+        if (error.empty())
+            ++drawn;
+        else if (why.empty())
+            why = p.name + ": " + error;
+    }
+    cairo_destroy(cr);
+    const bool ok = drawn > 0 && PngBytes(surface, ScreenPixelsPerMetre, bytes, why);
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+int RunThumbnail(int argc, char **argv)
+{
+    const Verb &verb = *FindVerb("thumbnail");
+    const char *library = nullptr, *out = nullptr;
+    int32_t size = DefaultSize;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            PrintVerbHelp(verb);
+            std::printf("  --size N   the square's side in pixels (default %d, at most %d)\n"
+                        "The first graphic fitted into the square, or the first four two by two; transparent\n"
+                        "around them. It limits itself to %d s of CPU time, %d s in all and %d MiB of address\n"
+                        "space: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n",
+                        DefaultSize, MaxSize, Limits.cpuSeconds, Limits.wallSeconds,
+                        static_cast<int>(Limits.addressBytes >> 20));
+            return 0;
+        }
+        if (a == "--size" && i + 1 < argc) {
+            char *end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || n < 16 || n > MaxSize)
+                return UsageError(verb);
+            size = static_cast<int32_t>(n);
+        } else if (a.starts_with("-") && a != "-") {
+            return UsageError(verb);
+        } else if (!library) {
+            library = argv[i];
+        } else if (!out) {
+            out = argv[i];
+        } else {
+            return UsageError(verb);
+        }
+    }
+    if (!library || !out)
+        return UsageError(verb);
+    if (!LimitThisProcess(Limits)) {
+        std::fprintf(stderr, "kelvara: cannot limit this process\n");
+        return 1;
+    }
+
+    Listing listing;
+    bool opened = false;
+    try {
+        listing = ReadLibraryListing(library, opened);
+    } catch (FilterError e) {
+        return ReportFailure(library, e, opened);
+    } catch (const std::bad_alloc &) {
+        return ReportFailure(library, OutOfMemory, true);
+    }
+    if (listing.graphics.empty()) {
+        std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", library);
+        return 1;
+    }
+    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    try {
+        if (!Thumbnail(ImportLibraryPictures(library, listing, count), size, bytes, why)) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
+            return 1;
+        }
+    } catch (const std::bad_alloc &) {
+        return ReportFailure(library, OutOfMemory, true);
+    }
+    HoldLimitSignals();
+    if (!WriteOutput(out, bytes, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", out, why.c_str());
+        return 1;
+    }
+    return 0;
+}

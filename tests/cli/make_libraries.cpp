@@ -2,6 +2,10 @@
 //   names OUT      graphics whose names try to escape the output folder or clash on disk
 //   failing OUT    five graphics, the third of which cannot be drawn (Bad file data)
 //   many OUT N     N graphics of a few dozen shapes each, plain and packed
+//   pens OUT       every pen, brush and fill the renderer draws: hairlines and wide pens,
+//                  fill only, outline only, neither, an even-odd star, curves, packed
+//   bomb OUT       a legal packed record that unpacks to 2 GiB
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,12 +81,67 @@ kw::Library Many(int count)
     return lib;
 }
 
+kw::Library Pens()
+{
+    kw::Library lib("KQA", "Pens and brushes");
+    const std::vector<kw::Point> triangle{{8, 8}, {64, 12}, {30, 62}, {8, 8}};
+    const std::vector<kw::Point> star{{36, 4}, {56, 66}, {4, 26}, {68, 26}, {16, 66}, {36, 4}};
+    auto add = [&](const char *name, kw::Ops &o) { lib.Add(name, kw::PlainRecord(o.End().bytes)); };
+    kw::Ops o;
+    o.BrushColor(200, 220, 90).Polygon(0x03, triangle);
+    add("Hairline and fill", o);
+    o = kw::Ops();
+    o.BrushColor(40, 90, 200).Polygon(0x01, triangle);
+    add("Fill only", o);
+    o = kw::Ops();
+    o.PenColor(160, 20, 120).Polygon(0x02, triangle).Polyline(0x02, {{4, 68}, {68, 4}, {68, 68}});
+    add("Hairlines only", o);
+    o = kw::Ops();
+    o.PenWidth(24).PenColor(200, 30, 30).Polyline(0x02, {{6, 10}, {24, 60}, {40, 14}, {64, 58}});
+    add("Wide polyline", o);
+    o = kw::Ops();
+    o.PenWidth(12).PenColor(20, 20, 20).BrushColor(250, 200, 40).Rectangle(0x03, 10, 14, 62, 58);
+    add("Wide outline and fill", o);
+    o = kw::Ops();
+    o.BrushColor(230, 60, 40).Polygon(0x01, star).PenColor(0, 0, 0).Polygon(0x02, star);
+    add("Even-odd star", o);
+    o = kw::Ops();
+    o.PenWidth(8).PenColor(0, 120, 60).BrushColor(150, 230, 190);
+    o.Path(0x03, kw::PathBuilder()
+                     .Move({8, 36})
+                     .Curves({{kw::Point{8, 0}, kw::Point{64, 0}, kw::Point{64, 36}},
+                              {kw::Point{64, 72}, kw::Point{8, 72}, kw::Point{8, 36}}})
+                     .Close());
+    add("Wide curves", o);
+    o = kw::Ops();
+    o.BrushColor(90, 90, 90).Polygon(0x00, triangle).Rectangle(0x01, 30, 30, 42, 42);
+    add("Nothing and a square", o);
+    lib.Add("Packed", BusyGraphic(1));
+    return lib;
+}
+
+// 32767 matches of the longest length lengthBits 16 allows, from 72 KiB of file: a window of
+// 2^31 - 1 bytes, 2^31 - 2 of them produced, all zero: the end operation, a graphic that draws
+// nothing, legal in every part.
+kw::Library Bomb()
+{
+    kw::Record r;
+    r.packed = true;
+    r.header.lengthBits = 16;
+    r.header.unpackedSize = INT32_MAX;
+    std::vector<kw::Token> tokens(32767, kw::Match(16, 65538, 0));
+    r.packedStream = kw::EncodeTokens(tokens);
+    kw::Library lib("KQA", "Bomb");
+    lib.Add("Bomb", r.Build());
+    return lib;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many OUT [N]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb OUT [N]\n");
         return 2;
     }
     try {
@@ -92,6 +151,10 @@ int main(int argc, char **argv)
             lib = Names();
         else if (what == "failing")
             lib = Failing();
+        else if (what == "pens")
+            lib = Pens();
+        else if (what == "bomb")
+            lib = Bomb();
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
         else {

@@ -5,6 +5,8 @@
 //   pens OUT       every pen, brush and fill the renderer draws: hairlines and wide pens,
 //                  fill only, outline only, neither, an even-odd star, curves, packed
 //   bomb OUT       a legal packed record that unpacks to 2 GiB
+//   hostile DIR    the hostile table, a library a file (DIR/NN.kqlib), and DIR/table.tsv with
+//                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <string>
 
+#include "hostile_libraries.h"
 #include "writer.h"
 
 namespace {
@@ -141,11 +144,24 @@ kw::Library Bomb()
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb OUT [N]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile OUT [N]\n");
         return 2;
     }
     try {
         const std::string what = argv[1];
+        if (what == "hostile") {
+            std::string table;
+            int n = 0;
+            for (const kw::Hostile &h : kw::HostileLibraries()) {
+                char file[24];
+                std::snprintf(file, sizeof file, "%02d.kqlib", n++);
+                kw::WriteWholeFile(std::string(argv[2]) + "/" + file, h.library);
+                table += std::string(file) + "\t" + std::to_string(h.index) + "\t" + std::to_string(h.code) + "\t" +
+                         h.what + "\n";
+            }
+            kw::WriteWholeFile(std::string(argv[2]) + "/table.tsv", kw::Bytes(table.begin(), table.end()));
+            return 0;
+        }
         kw::Library lib;
         if (what == "names")
             lib = Names();

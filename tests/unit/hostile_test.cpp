@@ -10,6 +10,7 @@
 
 #include "every_operation.h"
 #include "filter_host.h"
+#include "hostile_libraries.h"
 #include "open_reader.h"
 #include "platform/user/listbox.h"
 #include "render_fixture.h"
@@ -26,124 +27,14 @@ HostedImport ImportOf(const Bytes &library, int16_t index = 0)
     return ImportThroughFilter(LoadFilter(), file.Path(), index, false, true);
 }
 
-// The stream and 8 zero bytes, so that its end operation is not among the last 7 bytes.
-Bytes Padded(Bytes ops)
-{
-    ops.resize(ops.size() + 8, 0);
-    return ops;
-}
+using kw::Hostile;
+using kw::HostileLibraries;
+using kw::OneRecord;
+using kw::Padded;
 
 const Bytes AllOperations = kw::EveryOperation(kw::EncBytes);
 
-kw::Library OneRecord(const Bytes &record)
-{
-    kw::Library lib("KQA", "Hostile");
-    lib.Add("g", record);
-    return lib;
-}
-
-kw::Record Packed(const Bytes &ops = Padded(AllOperations))
-{
-    kw::Record r;
-    r.ops = ops;
-    r.packed = true;
-    return r;
-}
-
-Bytes PlainOps(const kw::Ops &ops) { return OneRecord(kw::PlainRecord(Padded(ops.bytes))).Build(); }
-
-struct Hostile {
-    const char *what;
-    Bytes library;
-    int16_t index;
-    FilterError code;
-};
-
-std::vector<Hostile> HostileLibraries()
-{
-    std::vector<Hostile> cases;
-    const Bytes plain = kw::PlainRecord(Padded(AllOperations));
-    auto add = [&](const char *what, const kw::Library &lib, FilterError code, int16_t index = 0) {
-        cases.push_back({what, lib.Build(), index, code});
-    };
-
-    // The header and the directory.
-    kw::Library lib = OneRecord(plain);
-    lib.magic = "KQLIBRARz";
-    add("wrong magic", lib, NotMyFile);
-    lib = OneRecord(plain);
-    lib.kindTag = "KQD";
-    add("unknown kind", lib, BadFileData);
-    lib = OneRecord(plain);
-    lib.entryCount = -1;
-    add("entryCount -1 lists nothing", lib, BadFileData);
-    lib = OneRecord(plain);
-    lib.entryCount = 32767;
-    add("entryCount 32767: the directory runs past the end", lib, BadFileData, 32766);
-    add("entryCount 32767: the first record lies past the end", lib, BadFileData, 0);
-    for (auto [what, size, code] : {std::tuple{"a record before the start of the file", -10000, OutOfMemory},
-                                    std::tuple{"record offsets that wrap past 2^31", INT32_MAX, OutOfMemory},
-                                    std::tuple{"a record past the end of the file", 1 << 24, BadFileData}}) {
-        lib = OneRecord(plain);
-        lib.entries[0].recordSize = size;
-        lib.Add("second", plain);
-        add(what, lib, code, 1);
-    }
-
-    // The record header and the packed data.
-    kw::Record endless;
-    endless.ops = Bytes(AllOperations.begin(), AllOperations.end() - 1);  // no end operation, no padding
-    endless.header.budget = INT32_MAX;
-    add("a budget far past the end of the file", OneRecord(endless.Build()), BadFileData);
-    kw::Record tiny;
-    tiny.ops = Padded(AllOperations);
-    tiny.header.budget = 19;
-    add("a budget inside the record header", OneRecord(tiny.Build()), BadFileData);
-    for (auto [what, size, code] : {std::tuple{"a negative window", -1, OutOfMemory},
-                                    std::tuple{"a window of 0 bytes", 0, BadFileData},
-                                    std::tuple{"a window one byte short", static_cast<int32_t>(AllOperations.size()) + 7, BadFileData}}) {
-        kw::Record r = Packed();
-        r.header.unpackedSize = size;
-        add(what, OneRecord(r.Build()), code);
-    }
-    for (uint8_t bits : {17, 255}) {
-        kw::Record r = Packed();
-        r.packedStream = kw::Pack(r.ops, 4);
-        r.header.lengthBits = bits;
-        add(bits == 17 ? "lengthBits 17" : "lengthBits 255", OneRecord(r.Build()), BadFileData);
-    }
-    kw::Record table = Packed();
-    table.header.tableBytes = 12;
-    add("a chunk table of 12 bytes", OneRecord(table.Build()), BadFileData);
-    table.header.tableBytes = 4;
-    add("a chunk table of 4 bytes", OneRecord(table.Build()), BadFileData);
-    kw::Record negative = Packed();
-    negative.table = std::vector<kw::ChunkEntry>{{-5, 0}};
-    add("a negative chunk sum: an empty window", OneRecord(negative.Build()), BadFileData);
-
-    // Operations: encoding 3, shapes of fewer than two points, command strings.
-    for (uint8_t code : {kw::OpPolyline, kw::OpPolygon})
-        cases.push_back({"encoding 3 in a point list", PlainOps(kw::Ops().PointList(code, 0x0E, 2, {})), 0, BadFileData});
-    cases.push_back({"encoding 3 in a path", PlainOps(kw::Ops().PathRaw(0x0E, {'M', 'L', 1, 0}, {})), 0, BadFileData});
-    cases.push_back({"a polyline of 0 points", PlainOps(kw::Ops().Polyline(0x02, {})), 0, BadFileData});
-    cases.push_back({"a polygon of 1 point", PlainOps(kw::Ops().Polygon(0x03, {{1, 1}})), 0, BadFileData});
-    cases.push_back({"a path of 1 point", PlainOps(kw::Ops().PathRaw(0x02, {'M', 'L', 0, 0}, {{1, 1}})), 0, BadFileData});
-    cases.push_back({"a path of 0 points", PlainOps(kw::Ops().PathRaw(0x03, {0}, {})), 0, BadFileData});
-    // In a packed record, so that the string and its points are read from the window.
-    for (const Bytes &commands : std::vector<Bytes>{{'M', 'L', 2},
-                                                    {'L', 1, 'M', 0},
-                                                    {'M', 'C', 0, 0},
-                                                    {'M', 'C'},
-                                                    {'M', 0, 'L', 1, 0},
-                                                    {'M', 'L'},
-                                                    {'M', 'B'},
-                                                    {}}) {
-        kw::Ops ops;
-        ops.PathRaw(0x02, commands, {}).Raw(Bytes(16, 0x11));
-        cases.push_back({"a malformed command string", OneRecord(Packed(Padded(ops.bytes)).Build()).Build(), 0, BadFileData});
-    }
-    return cases;
-}
+kw::Record Packed(const Bytes &ops = Padded(AllOperations)) { return kw::PackedOps(ops); }
 
 TEST(HostileLibraries, EachGivesItsCode)
 {

@@ -74,7 +74,9 @@ bool RasterPixels(int32_t right, int32_t bottom, const RasterScale &scale, Pixel
     }
     size.width = static_cast<int32_t>(width);
     size.height = static_cast<int32_t>(height);
-    size.pixelsPerMetre = PixelsPerMetre(width, right);
+    // The resolution asked for, not the one the rounded size implies.
+    size.pixelsPerMetre = scale.longerEdge > 0 ? PixelsPerMetre(width, right)
+                                               : static_cast<int32_t>(Rounded(int64_t(scale.dpi) * 10000, 254));
     return true;
 }
 

@@ -144,7 +144,7 @@ done <<<"$failing"
 
 # Usage errors: exit 2 and a usage line.
 for args in "import" "import $demo" "import -o x.svg" "import $demo --index -o x.svg" "import $demo --index two -o x.svg" \
-    "import $demo -o x.png" "import $demo --bogus -o x.svg" "import $demo $demo -o x.svg" "import $demo --format png -o x.svg"; do
+    "import $demo -o x.gif" "import $demo --bogus -o x.svg" "import $demo $demo -o x.svg" "import $demo --format gif -o x.svg"; do
     # shellcheck disable=SC2086
     (cd "$scratch/failed" && "$kelvara" $args >/dev/null 2>"$scratch/stderr")
     status=$?

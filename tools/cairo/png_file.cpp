@@ -80,11 +80,12 @@ bool RasterPixels(int32_t right, int32_t bottom, const RasterScale &scale, Pixel
     return true;
 }
 
-cairo_surface_t *TransparentSurface(int32_t width, int32_t height)
+cairo_surface_t *TransparentSurface(int32_t width, int32_t height, std::string &error)
 {
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        error = "cannot make an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return nullptr;
     }
     return surface;  // cairo clears a new image surface
@@ -110,12 +111,9 @@ bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
     PixelSize size;
     if (!RasterPixels(right, bottom, scale, size, error))
         return false;
-    cairo_surface_t *surface = TransparentSurface(size.width, size.height);
-    if (!surface) {
-        error = "cannot make an image of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                " pixels";
+    cairo_surface_t *surface = TransparentSurface(size.width, size.height, error);
+    if (!surface)
         return false;
-    }
     cairo_t *cr = cairo_create(surface);
     cairo_scale(cr, double(size.width) / right, double(size.height) / bottom);
     error = DrawMetafile(cr, bits, right, bottom, 1.0);

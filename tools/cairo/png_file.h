@@ -25,8 +25,8 @@ bool RasterPixels(int32_t right, int32_t bottom, const RasterScale &scale, Pixel
 // `pixelsPerMetre` on both axes.
 bool PngBytes(cairo_surface_t *surface, int32_t pixelsPerMetre, std::vector<uint8_t> &bytes, std::string &error);
 
-// An ARGB32 surface, transparent, of the size; null when cairo cannot make one.
-cairo_surface_t *TransparentSurface(int32_t width, int32_t height);
+// An ARGB32 surface, transparent, of the size; null, with the reason, when cairo cannot make one.
+cairo_surface_t *TransparentSurface(int32_t width, int32_t height, std::string &error);
 
 // A picture played onto a transparent surface of its pixel size, as a PNG file.
 bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const RasterScale &scale,

@@ -39,24 +39,8 @@ std::string FileUrl(const std::string &name)
     return out;
 }
 
-std::string Escaped(const std::string &utf8)
-{
-    std::string out;
-    for (const char ch : utf8) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
 // Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
-std::string HtmlText(const std::string &name) { return Escaped(VisibleName(name)); }
+std::string HtmlText(const std::string &name) { return MarkupEscaped(VisibleName(name)); }
 
 const ConvertedFile *FileOf(const GraphicResult &g, const char *format)
 {
@@ -72,7 +56,7 @@ void PutCell(std::string &out, const GraphicResult &g)
     out += "<li class=\"cell\" id=\"g" + std::to_string(g.index) + "\">";
     const ConvertedFile *svg = FileOf(g, "svg");
     if (!g.converted)
-        out += "<div class=\"picture failed\">" + Escaped(g.error) +
+        out += "<div class=\"picture failed\">" + MarkupEscaped(g.error) +
                (g.code ? " (" + std::to_string(*g.code) + ")" : "") + "</div>";
     else if (svg)
         out += "<a class=\"picture\" href=\"" + FileUrl(svg->name) + "\"><img src=\"" + FileUrl(svg->name) +

@@ -1,9 +1,27 @@
 #include "library_pictures.h"
 
+#include <cstdio>
 #include <new>
 
 #include "failure.h"
 #include "name_text.h"
+
+int ReadGraphicsListing(const char *library, Listing &listing)
+{
+    bool opened = false;
+    try {
+        listing = ReadLibraryListing(library, opened);
+    } catch (FilterError e) {
+        return ReportFailure(library, e, opened);
+    } catch (const std::bad_alloc &) {
+        return ReportFailure(library, OutOfMemory, true);
+    }
+    if (listing.graphics.empty()) {
+        std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", library);
+        return 1;
+    }
+    return 0;
+}
 
 std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Listing &listing, size_t limit)
 {

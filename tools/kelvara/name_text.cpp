@@ -40,3 +40,19 @@ std::string VisibleName(std::string_view name)
     }
     return out;
 }
+
+std::string MarkupEscaped(const std::string &utf8)
+{
+    std::string out;
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}

@@ -8,3 +8,6 @@
 #include <string_view>
 
 std::string VisibleName(std::string_view name);
+
+// Text for HTML and XML: the markup characters & < > " ' as entities.
+std::string MarkupEscaped(const std::string &utf8);

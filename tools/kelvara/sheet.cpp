@@ -81,16 +81,8 @@ int RunSheet(int argc, char **argv)
         return status;
 
     Listing listing;
-    bool opened = false;
-    try {
-        listing = ReadLibraryListing(args.library, opened);
-    } catch (FilterError e) {
-        return ReportFailure(args.library, e, opened);
-    }
-    if (listing.graphics.empty()) {
-        std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", args.library);
-        return 1;
-    }
+    if (const int status = ReadGraphicsListing(args.library, listing))
+        return status;
     const std::vector<LibraryPicture> pictures = ImportLibraryPictures(args.library, listing, listing.graphics.size());
     std::vector<SheetEntry> entries;
     std::vector<SheetPicture> sizes;

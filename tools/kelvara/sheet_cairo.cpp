@@ -88,12 +88,9 @@ bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
     const int32_t height = static_cast<int32_t>(int64_t(layout.height) * layout.scaleNum / layout.scaleDen);
     if (!RasterPixels(width, height, RasterScale{dpi, 0}, size, error))
         return false;
-    cairo_surface_t *surface = TransparentSurface(size.width, size.height);
-    if (!surface) {
-        error = "cannot make an image of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                " pixels";
+    cairo_surface_t *surface = TransparentSurface(size.width, size.height, error);
+    if (!surface)
         return false;
-    }
     cairo_t *cr = cairo_create(surface);
     cairo_scale(cr, double(size.width) / layout.width, double(size.height) / layout.height);
     error = DrawSheet(cr, entries, layout, 1.0, [](const SheetEntry &, double, double) {});

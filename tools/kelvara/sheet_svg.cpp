@@ -1,25 +1,12 @@
 // The sheet as SVG: layers that Inkscape shows by the graphics' names.
 #include "sheet_pages.h"
 
+#include "name_text.h"
+
 #include "svg_markup.h"
 #include "svg_player.h"
 
 namespace {
-
-std::string XmlText(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string Number(int64_t v) { return std::to_string(v); }
 
@@ -34,7 +21,7 @@ bool SheetSvg(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
         const SheetEntry &e = entries[i];
         const SheetCell &cell = layout.cells[i];
         body += "<g inkscape:groupmode=\"layer\" id=\"graphic" + Number(int64_t(i)) + "\" inkscape:label=\"" +
-                XmlText(e.name) + "\">\n";
+                MarkupEscaped(e.name) + "\">\n";
         if (e.bits) {
             const SvgDrawing drawing = MetafileToSvgDrawing(*e.bits, e.right, e.bottom);
             if (!drawing.error.empty()) {
@@ -47,7 +34,7 @@ bool SheetSvg(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
                     Number(e.bottom) + "\">\n" + drawing.body + "</svg>\n";
         }
         body += "<text x=\"" + Number(cell.labelX) + "\" y=\"" + Number(cell.labelY) + "\" font-family=\"sans-serif\" "
-                "font-size=\"" + Number(layout.fontSize) + "\" text-anchor=\"middle\">" + XmlText(e.name) + "</text>\n</g>\n";
+                "font-size=\"" + Number(layout.fontSize) + "\" text-anchor=\"middle\">" + MarkupEscaped(e.name) + "</text>\n</g>\n";
     }
     const int32_t width = static_cast<int32_t>(int64_t(layout.width) * layout.scaleNum / layout.scaleDen);
     const int32_t height = static_cast<int32_t>(int64_t(layout.height) * layout.scaleNum / layout.scaleDen);

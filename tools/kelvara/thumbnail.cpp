@@ -41,11 +41,9 @@ std::string DrawFitted(cairo_t *cr, const ImportedPicture &p, double x, double y
 bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::vector<uint8_t> &bytes,
                std::string &why)
 {
-    cairo_surface_t *surface = TransparentSurface(size, size);
-    if (!surface) {
-        why = "cannot make an image";
+    cairo_surface_t *surface = TransparentSurface(size, size, why);
+    if (!surface)
         return false;
-    }
     cairo_t *cr = cairo_create(surface);
     const bool mosaic = pictures.size() > 1;
     const double gap = mosaic ? size / 32 : 0, tile = mosaic ? (size - gap) / 2 : size;
@@ -108,18 +106,8 @@ int RunThumbnail(int argc, char **argv)
     }
 
     Listing listing;
-    bool opened = false;
-    try {
-        listing = ReadLibraryListing(library, opened);
-    } catch (FilterError e) {
-        return ReportFailure(library, e, opened);
-    } catch (const std::bad_alloc &) {
-        return ReportFailure(library, OutOfMemory, true);
-    }
-    if (listing.graphics.empty()) {
-        std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", library);
-        return 1;
-    }
+    if (const int status = ReadGraphicsListing(library, listing))
+        return status;
     const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
     std::vector<uint8_t> bytes;
     std::string why;

@@ -10,10 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "filter_host.h"
-#include "png.h"
+#include "dib.h"
 
 namespace {
 
@@ -38,15 +37,8 @@ bool Play(const std::string &wmf, int width, int height, const std::string &png)
     if (!metafile)
         return false;
     HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void *pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP bitmap = host::CreateTopDownDib(dc, width, height, &pixels);
     bool ok = bitmap != nullptr;
     if (ok) {
         HGDIOBJ old = SelectObject(dc, bitmap);
@@ -58,17 +50,10 @@ bool Play(const std::string &wmf, int width, int height, const std::string &png)
         SetViewportExtEx(dc, width, height, nullptr);
         ok = PlayMetaFile(dc, metafile);
         GdiFlush();
-        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-        const auto *bgrx = static_cast<const uint8_t *>(pixels);
-        for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-            rgb[i * 3] = bgrx[i * 4 + 2];
-            rgb[i * 3 + 1] = bgrx[i * 4 + 1];
-            rgb[i * 3 + 2] = bgrx[i * 4];
-        }
+        const std::string bytes = host::DibPng(width, height, pixels);
         SelectObject(dc, old);
         DeleteObject(bitmap);
         if (ok) {
-            const std::string bytes = host::EncodePng(width, height, rgb);
             std::ofstream out(host::WindowsPath(png), std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             ok = out.good();

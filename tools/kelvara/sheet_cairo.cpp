@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 
 #include "cairo_canvas.h"
+#include "font_caches.h"
 #include "pdf_file.h"
 #include "png_file.h"
 #include "sheet_pages.h"
@@ -74,6 +75,7 @@ bool SheetPdf(const std::string &title, const std::vector<SheetEntry> &entries, 
     if (error.empty() && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         error = std::string("cannot write the PDF: ") + cairo_status_to_string(cairo_surface_status(surface));
     cairo_surface_destroy(surface);
+    ReleaseFontCaches();
     if (!error.empty())
         return false;
     bytes = std::move(pdf);
@@ -97,5 +99,6 @@ bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
     cairo_destroy(cr);
     const bool ok = error.empty() && PngBytes(surface, size.pixelsPerMetre, bytes, error);
     cairo_surface_destroy(surface);
+    ReleaseFontCaches();
     return ok;
 }

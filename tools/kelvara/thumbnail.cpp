@@ -11,13 +11,13 @@
 #include "output.h"
 #include "png_file.h"
 #include "process_limits.h"
+#include "thumbnail.h"
 #include "verbs.h"
 
 namespace {
 
 // Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
 constexpr ProcessLimits Limits{1, 2, uint64_t(256) << 20};
-constexpr int32_t DefaultSize = 256, MaxSize = 2048;
 constexpr size_t MosaicGraphics = 4;
 // A thumbnail has no physical size; it is stored as a screen's 96 pixels to the inch.
 constexpr int32_t ScreenPixelsPerMetre = 3780;
@@ -65,11 +65,29 @@ bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::v
 
 }  // namespace
 
+int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &png)
+{
+    Listing listing;
+    if (const int status = ReadGraphicsListing(library, listing))
+        return status;
+    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    std::string why;
+    try {
+        if (!Thumbnail(ImportLibraryPictures(library, listing, count), size, png, why)) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
+            return 1;
+        }
+    } catch (const std::bad_alloc &) {
+        return ReportFailure(library, OutOfMemory, true);
+    }
+    return 0;
+}
+
 int RunThumbnail(int argc, char **argv)
 {
     const Verb &verb = *FindVerb("thumbnail");
     const char *library = nullptr, *out = nullptr;
-    int32_t size = DefaultSize;
+    int32_t size = DefaultThumbnailSize;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -78,14 +96,14 @@ int RunThumbnail(int argc, char **argv)
                         "The first graphic fitted into the square, or the first four two by two; transparent\n"
                         "around them. It limits itself to %d s of CPU time, %d s in all and %d MiB of address\n"
                         "space: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n",
-                        DefaultSize, MaxSize, Limits.cpuSeconds, Limits.wallSeconds,
+                        DefaultThumbnailSize, MaxThumbnailSize, Limits.cpuSeconds, Limits.wallSeconds,
                         static_cast<int>(Limits.addressBytes >> 20));
             return 0;
         }
         if (a == "--size" && i + 1 < argc) {
             char *end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 16 || n > MaxSize)
+            if (*argv[i] == '\0' || *end != '\0' || n < 16 || n > MaxThumbnailSize)
                 return UsageError(verb);
             size = static_cast<int32_t>(n);
         } else if (a.starts_with("-") && a != "-") {
@@ -104,22 +122,11 @@ int RunThumbnail(int argc, char **argv)
         std::fprintf(stderr, "kelvara: cannot limit this process\n");
         return 1;
     }
-
-    Listing listing;
-    if (const int status = ReadGraphicsListing(library, listing))
-        return status;
-    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
     std::vector<uint8_t> bytes;
-    std::string why;
-    try {
-        if (!Thumbnail(ImportLibraryPictures(library, listing, count), size, bytes, why)) {
-            std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
-            return 1;
-        }
-    } catch (const std::bad_alloc &) {
-        return ReportFailure(library, OutOfMemory, true);
-    }
+    if (const int status = LibraryThumbnail(library, size, bytes))
+        return status;
     HoldLimitSignals();
+    std::string why;
     if (!WriteOutput(out, bytes, why)) {
         std::fprintf(stderr, "kelvara: %s: %s\n", out, why.c_str());
         return 1;

@@ -24,3 +24,8 @@ struct Listing {
 Listing ReadLibraryListing(const char *library, bool &opened);
 
 const char *KindName(GraphicKind kind);  // "square", "tall", "wide" or "none"
+
+// What `kelvara list` prints: the plain text (control characters of names as '?', other bytes as
+// they are) or one line of JSON; both end in a newline.
+std::string ListingText(const Listing &listing);
+std::string ListingJson(const Listing &listing);

@@ -1,0 +1,95 @@
+// The module's C interface for the JavaScript API. The library is the file /library.kqlib (LibraryFile) in the
+// module's memory file system, written there by the caller; it is listed as `kelvara list` lists
+// it and its graphics imported through the filter's exports as `kelvara import` imports them, so
+// that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
+// read with the getters until the next call.
+#include <emscripten/emscripten.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "filter_host.h"
+#include "listing.h"
+#include "picture_file.h"
+
+namespace {
+
+constexpr char LibraryFile[] = "/library.kqlib";
+
+struct Answer {
+    FilterError code = 0;      // 0, or the filter's code
+    std::string message;       // the failure's text; empty on success
+    std::vector<uint8_t> bytes;
+    int32_t right = 0, bottom = 0;
+};
+Answer answer;
+
+void Fail(FilterError code, std::string message)
+{
+    answer.code = code;
+    answer.message = std::move(message);
+}
+
+// A failure to allocate anywhere, the answer's own bytes included, is Out of memory; what was
+// allocated on the way is freed by then, so the next call starts afresh.
+template <class Work>
+int32_t Answering(Work work)
+{
+    answer = Answer{};
+    try {
+        work();
+    } catch (const std::bad_alloc &) {
+        answer = Answer{};
+        Fail(OutOfMemory, FailureMessage(OutOfMemory));
+    }
+    return answer.code;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The listing as `kelvara list` prints it: JSON when `json`, else the plain text.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_list(int32_t json)
+{
+    return Answering([&] {
+        bool opened = false;
+        try {
+            const Listing listing = ReadLibraryListing(LibraryFile, opened);
+            const std::string text = json ? ListingJson(listing) : ListingText(listing);
+            answer.bytes.assign(text.begin(), text.end());
+        } catch (FilterError e) {
+            Fail(e, opened ? FailureMessage(e) : "cannot open file");
+        }
+    });
+}
+
+// Graphic `index` as a placeable WMF, or as SVG when `svg`.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
+{
+    return Answering([&] {
+        const HostedImport picture = ImportThroughFilter(LoadFilter(), LibraryFile, index, false, true);
+        if (picture.result != 0) {
+            Fail(picture.result, picture.opened ? FailureMessage(picture.result) : "cannot open file");
+            return;
+        }
+        std::string why;
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg != 0, answer.bytes, why)) {
+            Fail(MetafileFailed, why);
+            return;
+        }
+        answer.right = picture.right;
+        answer.bottom = picture.bottom;
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_code() { return answer.code; }
+EMSCRIPTEN_KEEPALIVE const char *kelvara_message() { return answer.message.c_str(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t *kelvara_data() { return answer.bytes.data(); }
+EMSCRIPTEN_KEEPALIVE uint32_t kelvara_size() { return static_cast<uint32_t>(answer.bytes.size()); }
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_width() { return answer.right; }
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_height() { return answer.bottom; }
+
+}  // extern "C"

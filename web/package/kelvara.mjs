@@ -1,0 +1,109 @@
+// kelvara: Kelvara graphics libraries in JavaScript. The filter's own C++ core, compiled to
+// WebAssembly, lists a library given as bytes and renders its graphics to placeable WMF and SVG,
+// byte for byte what the `kelvara` command writes.
+import createKelvaraCore from './kelvara-core.cjs';
+
+// A failure of the filter: `code` is its number (5301 Not my file, 5309 Bad file data,
+// 5311 Out of memory, 5313 Metafile failed), `message` its text.
+export class KelvaraError extends Error {
+    constructor(code, message) {
+        super(`${message} (${code})`);
+        this.name = 'KelvaraError';
+        this.code = code;
+        this.text = message;
+    }
+}
+
+// Names are 8-bit: each character of a name is one byte of the library (code 0 to 255).
+const latin1 = new TextDecoder('latin1');
+
+function asBytes(bytes) {
+    if (bytes instanceof Uint8Array)
+        return bytes;
+    if (bytes instanceof ArrayBuffer || ArrayBuffer.isView(bytes))
+        return new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength);
+    throw new TypeError('a library is given as a Uint8Array or an ArrayBuffer');
+}
+
+// One module, one library file in its memory: a library's bytes are put there when it is used
+// after another. Every call runs to its end before the next, so nothing is shared halfway.
+class Core {
+    constructor(module) {
+        this.module = module;
+        this.current = null;
+    }
+
+    use(library) {
+        if (this.current !== library) {
+            this.current = null;
+            this.module.FS.writeFile('/library.kqlib', library.bytes);
+            this.current = library;
+        }
+    }
+
+    // The answer of the call just made: its bytes (copied out), or a KelvaraError.
+    answer(code) {
+        const m = this.module;
+        if (code !== 0)
+            throw new KelvaraError(code, m.UTF8ToString(m._kelvara_message()));
+        const data = m._kelvara_data(), size = m._kelvara_size();
+        return { bytes: m.HEAPU8.slice(data, data + size), width: m._kelvara_width(), height: m._kelvara_height() };
+    }
+}
+
+export class Library {
+    constructor(core, bytes) {
+        this.core = core;
+        this.bytes = asBytes(bytes).slice();
+    }
+
+    // What `kelvara list` prints: the plain text, or with `json` its JSON line (bytes, since
+    // the plain text holds names as their 8-bit bytes).
+    listingText(json = false) {
+        this.core.use(this);
+        return this.core.answer(this.core.module._kelvara_list(json ? 1 : 0)).bytes;
+    }
+
+    // { name, kind, count, graphics: [{ index, name, offset }] }; kind is "square", "tall" or
+    // "wide"; offset is the graphic's record offset in the file.
+    list() {
+        return JSON.parse(latin1.decode(this.listingText(true)));
+    }
+
+    // Graphic `index` as the contents of a placeable .wmf file; width and height are the
+    // picture's bounds in units of 1/2160 inch.
+    wmf(index) {
+        return this.render(index, false);
+    }
+
+    // Graphic `index` as SVG text, with the same width and height.
+    svg(index) {
+        const { bytes, width, height } = this.render(index, true);
+        return { text: new TextDecoder().decode(bytes), bytes, width, height };
+    }
+
+    render(index, svg) {
+        if (!Number.isInteger(index) || index < -0x80000000 || index > 0x7fffffff)
+            throw new RangeError('a graphic index is a 32-bit integer');
+        this.core.use(this);
+        return this.core.answer(this.core.module._kelvara_import(index, svg ? 1 : 0));
+    }
+}
+
+export class Kelvara {
+    constructor(module) {
+        this.core = new Core(module);
+    }
+
+    // A library given as its bytes; nothing is read until it is listed or rendered.
+    open(bytes) {
+        return new Library(this.core, bytes);
+    }
+}
+
+// The module, ready: `const kelvara = await loadKelvara(); kelvara.open(bytes).list()`.
+export async function loadKelvara() {
+    return new Kelvara(await createKelvaraCore());
+}
+
+export const UnitsPerInch = 2160;

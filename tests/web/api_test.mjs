@@ -1,0 +1,63 @@
+// The JavaScript API under node: listings, pictures, failures as KelvaraErrors with the
+// filter's codes, the memory cap (a decompression bomb answers 5311), and a module that goes
+// on working, without growing, after any failure.
+// Usage: node api_test.mjs PACKAGE_DIR CASES_DIR (the libraries of kelvara-webcases)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [packageDir, cases] = process.argv.slice(2);
+const { loadKelvara, KelvaraError, UnitsPerInch } = await import(pathToFileURL(path.join(packageDir, 'kelvara.mjs')));
+const kelvara = await loadKelvara();
+const read = (name) => fs.readFileSync(path.join(cases, name));
+
+function fails(code, text, work) {
+    assert.throws(work, (e) => e instanceof KelvaraError && e.code === code && e.text === text &&
+                               e.message === `${text} (${code})`);
+}
+
+// Listing: names 8-bit, one character a byte; the kinds by name.
+const every = kelvara.open(read('every-tall.kqlib'));
+const listing = every.list();
+assert.equal(listing.kind, 'tall');
+assert.equal(listing.count, 18);
+assert.deepEqual(listing.graphics[0], { index: 0, name: 'bytes plain', offset: listing.graphics[0].offset });
+const odd = kelvara.open(read('every-square.kqlib'));  // a second library in between
+assert.equal(odd.list().kind, 'square');
+
+// Pictures: the WMF is placeable, the SVG sized in inches from the same bounds.
+const wmf = every.wmf(0), svg = every.svg(0);
+assert.deepEqual([...wmf.bytes.subarray(0, 4)], [0xd7, 0xcd, 0xc6, 0x9a]);
+assert.equal(svg.width, wmf.width);
+assert.match(svg.text, new RegExp(`^<svg [^>]*width="${(svg.width / UnitsPerInch).toFixed(4).replace(/\.?0+$/, '')}in"`));
+assert.deepEqual(svg.bytes, new TextEncoder().encode(svg.text));
+
+// Failures, each followed by the same good picture as before.
+const bomb = kelvara.open(read('bomb.kqlib'));
+const failures = [
+    [5301, 'Not my file', () => kelvara.open(read('hostile-magic.kqlib')).list()],
+    [5309, 'Bad file data', () => kelvara.open(read('hostile-kind.kqlib')).svg(0)],
+    [5309, 'Bad file data', () => every.svg(18)],
+    [5309, 'Bad file data', () => every.wmf(-1)],
+    [5311, 'Out of memory', () => kelvara.open(read('hostile-window.kqlib')).wmf(1)],
+    [5311, 'Out of memory', () => bomb.svg(1)],
+    [5311, 'Out of memory', () => bomb.wmf(1)],
+    [5309, 'Bad file data', () => kelvara.open(new Uint8Array(0)).list()],
+];
+for (const [code, text, work] of failures) {
+    fails(code, text, work);
+    assert.deepEqual(every.svg(0).bytes, svg.bytes);
+}
+assert.equal(bomb.svg(0).width > 0, true);
+assert.throws(() => every.svg(1.5), RangeError);
+assert.throws(() => kelvara.open('not bytes'), TypeError);
+
+// Failing over and over leaves nothing behind: the heap keeps the size the first rounds gave it.
+const round = () => { for (const [, , work] of failures) assert.throws(work, KelvaraError); every.svg(17); };
+for (let i = 0; i < 5; ++i) round();
+const heap = kelvara.core.module.HEAPU8.length;
+for (let i = 0; i < 200; ++i) round();
+assert.equal(kelvara.core.module.HEAPU8.length, heap);
+assert.ok(heap <= 256 * 1024 * 1024);
+console.log(`api: ${failures.length} failures, heap ${heap >> 20} MB after ${205 * failures.length} of them`);

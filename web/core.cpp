@@ -13,6 +13,7 @@
 #include "filter_host.h"
 #include "listing.h"
 #include "picture_file.h"
+#include "safe_names.h"
 
 namespace {
 
@@ -30,6 +31,25 @@ void Fail(FilterError code, std::string message)
 {
     answer.code = code;
     answer.message = std::move(message);
+}
+
+// The filter's failure, in the words `kelvara` prints for it.
+void FailAfterOpening(FilterError code, bool opened)
+{
+    Fail(code, opened ? FailureMessage(code) : "cannot open file");
+}
+
+// False, with the failure as the answer, when the library cannot be listed.
+bool ReadListing(Listing &listing)
+{
+    bool opened = false;
+    try {
+        listing = ReadLibraryListing(LibraryFile, opened);
+        return true;
+    } catch (FilterError e) {
+        FailAfterOpening(e, opened);
+        return false;
+    }
 }
 
 // A failure to allocate anywhere, the answer's own bytes included, is Out of memory; what was
@@ -55,13 +75,27 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_list(int32_t json)
 {
     return Answering([&] {
-        bool opened = false;
-        try {
-            const Listing listing = ReadLibraryListing(LibraryFile, opened);
-            const std::string text = json ? ListingJson(listing) : ListingText(listing);
-            answer.bytes.assign(text.begin(), text.end());
-        } catch (FilterError e) {
-            Fail(e, opened ? FailureMessage(e) : "cannot open file");
+        Listing listing;
+        if (!ReadListing(listing))
+            return;
+        const std::string text = json ? ListingJson(listing) : ListingText(listing);
+        answer.bytes.assign(text.begin(), text.end());
+    });
+}
+
+// The file-name stems `kelvara convert` gives the graphics, one a line (a stem holds no newline).
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_file_stems()
+{
+    return Answering([&] {
+        Listing listing;
+        if (!ReadListing(listing))
+            return;
+        std::vector<std::string> names;
+        for (const ListedGraphic &g : listing.graphics)
+            names.push_back(g.name);
+        for (const std::string &stem : UniqueStems(names)) {
+            answer.bytes.insert(answer.bytes.end(), stem.begin(), stem.end());
+            answer.bytes.push_back('\n');
         }
     });
 }
@@ -72,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
     return Answering([&] {
         const HostedImport picture = ImportThroughFilter(LoadFilter(), LibraryFile, index, false, true);
         if (picture.result != 0) {
-            Fail(picture.result, picture.opened ? FailureMessage(picture.result) : "cannot open file");
+            FailAfterOpening(picture.result, picture.opened);
             return;
         }
         std::string why;

@@ -39,6 +39,8 @@ export class Library {
     list(): Listing;
     /** What `kelvara list` prints (with json, `kelvara list --json`), as bytes. */
     listingText(json?: boolean): Uint8Array;
+    /** The file-name stems `kelvara convert` gives the graphics, in order. Throws KelvaraError. */
+    fileStems(): string[];
     /** The contents of a placeable .wmf file. Throws KelvaraError. */
     wmf(index: number): Picture;
     /** The SVG document. Throws KelvaraError. */

@@ -70,6 +70,14 @@ export class Library {
         return JSON.parse(latin1.decode(this.listingText(true)));
     }
 
+    // The file-name stems `kelvara convert` gives the graphics, in order: safe on every file
+    // system and distinct where letter case does not count ("Star", "Star-2", ...).
+    fileStems() {
+        this.core.use(this);
+        const text = latin1.decode(this.core.answer(this.core.module._kelvara_file_stems()).bytes);
+        return text.split('\n').slice(0, -1);
+    }
+
     // Graphic `index` as the contents of a placeable .wmf file; width and height are the
     // picture's bounds in units of 1/2160 inch.
     wmf(index) {

@@ -8,8 +8,11 @@ CMAKE_FUZZ = CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_T
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKELVARA_SANITIZE=fuzzer-no-link,address,undefined
 FUZZ_SECONDS ?= 60
 CMAKE_BENCH = cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
+# The WebAssembly build. Emscripten's optimizer needs Debian's node modules (node-acorn).
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 
-.PHONY: setup native win32 asan test test-native test-win32 test-asan fuzz bench demo sample clean
+.PHONY: setup native win32 asan web test test-native test-win32 test-asan test-web fuzz bench bench-web demo sample clean
 
 setup:
 	@scripts/setup
@@ -26,6 +29,11 @@ asan: setup
 	@$(CMAKE_ASAN) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 
+# The module, the npm package's folder and the viewer page: build/web.
+web: setup
+	@$(CMAKE_WEB) >/dev/null
+	@$(WEB_ENV) cmake --build build/web -j $(JOBS)
+
 test-native: native
 	ctest --test-dir build/native --output-on-failure -j $(JOBS)
 
@@ -35,7 +43,11 @@ test-asan: asan
 test-win32: win32 native
 	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
 
-test: test-native test-win32 test-asan
+# The web build is held to the native one's bytes, so the native build comes first.
+test-web: web native
+	ctest --test-dir build/web --output-on-failure -j $(JOBS)
+
+test: test-native test-win32 test-asan test-web
 
 # Each fuzz target for FUZZ_SECONDS (default 60), side by side; fails on any finding.
 fuzz: setup
@@ -50,6 +62,12 @@ bench: setup
 	@cmake --build build/bench -j $(JOBS) --target kelvara_bench kelvara-benchlib kelvara-benchimport kelvara
 	build/bench/kelvara_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json $(BENCH_ARGS)
 	bench/peak_memory.sh build/bench
+
+# The module under node against the native build, on the same graphics (bench/README.md).
+bench-web: setup web
+	@$(CMAKE_BENCH) >/dev/null
+	@cmake --build build/bench -j $(JOBS) --target kelvara_webpath_bench kelvara-benchlib
+	bench/web/run.sh build/bench build/web/package
 
 # The main job on the bundled sample library.
 demo: native

@@ -119,7 +119,6 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
     });
 }
 
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_code() { return answer.code; }
 EMSCRIPTEN_KEEPALIVE const char *kelvara_message() { return answer.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t *kelvara_data() { return answer.bytes.data(); }
 EMSCRIPTEN_KEEPALIVE uint32_t kelvara_size() { return static_cast<uint32_t>(answer.bytes.size()); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The npm package as a user gets it: `npm pack` makes the tarball, `npm install` puts it into
-# an empty folder without the network, and there the API (import 'kelvara') and the `kelvara`
-# bin list and import a sample exactly as the native kelvara does. The version is the command's.
+# an empty folder without the network, and there the API (import 'kelvara'; its declarations
+# type-checked by tsc) and the `kelvara` bin list and import a sample exactly as the native
+# kelvara does. The version is the command's.
 # Usage: package.sh PACKAGE_DIR NATIVE_BUILD SCRATCH
 set -euo pipefail
 package=$1 native=$2 scratch=$3
@@ -47,6 +48,27 @@ python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load
     fail "the API's listing differs from kelvara list --json"
 cmp -s api/2.svg "$scratch/expected/2.svg" || fail "the API's SVG differs from the native one"
 [[ $(cat api/error.txt) == "true 5309 Bad file data" ]] || fail "the API's failure: $(cat api/error.txt)"
+
+# The declarations as a TypeScript user meets them: resolved through the package's exports.
+cat >use.mts <<'TS'
+import { Kelvara, KelvaraError, Listing, loadKelvara, UnitsPerInch } from 'kelvara';
+declare const bytes: Uint8Array;
+async function use(): Promise<string> {
+    const kelvara: Kelvara = await loadKelvara();
+    const library = kelvara.open(bytes);
+    const listing: Listing = library.list();
+    const kind: 'square' | 'tall' | 'wide' = listing.kind;
+    const wmf: Uint8Array = library.wmf(listing.graphics[0].index).bytes;
+    const inches: number = library.svg(0).width / UnitsPerInch;
+    try {
+        return library.svg(0).text + kind + wmf.length + inches + library.fileStems()[0];
+    } catch (e) {
+        return e instanceof KelvaraError ? `${e.code} ${e.text}` : '';
+    }
+}
+use();
+TS
+tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext use.mts || fail "use.mts does not type-check"
 
 [[ $(npx --offline kelvara --version) == "$version" ]] || fail "the bin's version is not $version"
 npx --offline kelvara import "$sample" --index 1 -o bin.wmf || fail "the bin's import failed"

@@ -8,16 +8,20 @@ native `kelvara convert` of it (manifest.json, the SVG and WMF files), hostile.k
 graphics). The test gives the page each library through its file input and checks what a user
 sees and saves: every graphic painted with its name, the larger view by keyboard, Save SVG, WMF
 and PNG, Save all as a zip equal to the native conversion, the message of a damaged library,
-and a large library drawn only where it is on screen. It prints the time from choosing the
+and a large library drawn only where it is on screen; then the same page from a static web
+server shows the samples as well. It prints the time from choosing the
 1,000-graphic library to its first screen of pictures.
 """
 import base64
+import functools
+import http.server
 import io
 import json
 import os
 import shutil
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -188,6 +192,22 @@ def main():
         state = page.wait("the last graphic", lambda s: s["active"] == "999" and any(
             c["index"] == 999 and c["complete"] for c in s["cells"]))
         check(0 < len(state["cells"]) < 100, f"{len(state['cells'])} cells drawn at the end")
+
+        # The same page from a static host.
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=os.path.dirname(viewer))
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            page.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/{os.path.basename(viewer)}")
+            browser.wait_event("Page.loadEventFired")
+            page.wait("the module ready over http", lambda s: s["module"] == "ready")
+            page.choose(os.path.join(cases, "demo.kqlib"))
+            page.wait("the samples over http", lambda s: s["state"] == "ready" and len(s["cells"]) == len(names)
+                      and all(c["complete"] for c in s["cells"]))
+        finally:
+            server.shutdown()
+            server.server_close()
 
         for event in browser.events:
             if event.get("method") == "Runtime.exceptionThrown":

@@ -110,7 +110,8 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
             return;
         }
         std::string why;
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg != 0, answer.bytes, why)) {
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
+                              answer.bytes, why)) {
             Fail(MetafileFailed, why);
             return;
         }

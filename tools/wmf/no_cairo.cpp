@@ -1,5 +1,5 @@
-// kelvara.exe writes WMF and SVG only: PNG and PDF are drawn by cairo, which the Windows build
-// does not have.
+// Builds without cairo (kelvara.exe, the web module) write WMF and SVG only: PNG and PDF are
+// drawn by cairo, which those builds do not have.
 #include "picture_file.h"
 
 bool CairoPictureBytes(PictureFormat, const std::vector<uint8_t> &, int32_t, int32_t, const RasterScale &,

@@ -7,6 +7,7 @@
 //   bomb OUT       a legal packed record that unpacks to 2 GiB
 //   hostile DIR    the hostile table, a library a file (DIR/NN.kqlib), and DIR/table.tsv with
 //                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
+//   sweep OUT      the failure sweeps' three: plain, packed with a chunk table, a path with curves
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,24 @@ kw::Library Failing()
     bad.Polygon(0x03, {{10, 10}}).End().Raw(kw::Bytes(8, 0));
     lib.Add("Broken", kw::PlainRecord(bad.bytes));
     lib.Add("Fourth", Graphic(4)).Add("Fifth", Graphic(5));
+    return lib;
+}
+
+// Small, so that sweeping every failure point of every operation stays quick.
+kw::Library Sweep()
+{
+    kw::Library lib("KQA", "Sweep");
+    lib.Add("Plain", Graphic(1));
+    kw::Ops packed;
+    packed.BrushColor(200, 40, 40).PenWidth(2).Rectangle(0x03, 4, 4, 60, 40);
+    packed.BrushColor(40, 40, 200).Polygon(0x03, {{10, 50}, {60, 50}, {35, 68}, {10, 50}});
+    packed.End();
+    lib.Add("Packed", kw::PackedRecord(packed.bytes, 72, 72, 4, 2));
+    kw::Ops curves;
+    kw::PathBuilder path;
+    path.Move({8, 8}).Curves({{kw::Point{20, 60}, kw::Point{50, -10}, kw::Point{64, 40}}});
+    curves.PenWidth(1).BrushColor(90, 160, 60).Path(0x03, path).End();
+    lib.Add("Curves", kw::PlainRecord(curves.bytes));
     return lib;
 }
 
@@ -144,7 +163,7 @@ kw::Library Bomb()
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile OUT [N]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep OUT [N]\n");
         return 2;
     }
     try {
@@ -171,6 +190,8 @@ int main(int argc, char **argv)
             lib = Pens();
         else if (what == "bomb")
             lib = Bomb();
+        else if (what == "sweep")
+            lib = Sweep();
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
         else {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,41 +99,72 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
     return 0;
 }
 
-// One graphic, start to end; whatever goes wrong stays with this graphic.
-// The picture is kept in `kept` when the library's PDF needs it.
-void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g,
-                    ImportedPicture *kept)
+struct PendingFile {
+    std::string format, name;
+    std::vector<uint8_t> bytes;
+};
+
+void RemoveWritten(const OutputFolder &folder, GraphicResult &g)
 {
+    for (const ConvertedFile &f : g.files)
+        RemoveFolderFile(folder, f.name);
+    g.files.clear();
+}
+
+// Every file of the graphic is made in memory before the first is written, and the ones
+// written are taken back when a later one fails: a graphic has all its files or none. The
+// picture is kept in `kept` when the library's PDF needs it. Throws FilterError or bad_alloc.
+void ConvertFiles(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g, ImportedPicture *kept)
+{
+    ImportedPicture picture = ImportPicture(options.library, g.index, nullptr);
+    g.width = picture.right;
+    g.height = picture.bottom;
+    std::vector<PendingFile> pending;
+    for (const std::string &format : options.formats) {
+        PendingFile file{format, g.stem + "." + format, {}};
+        PictureFormat as = PictureFormat::Svg;
+        PictureFormatNamed(format, as);
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{}, file.bytes,
+                              g.error))
+            return;
+        pending.push_back(std::move(file));
+    }
+    g.files.reserve(pending.size());  // so that recording a written file cannot fail
     try {
-        const ImportedPicture picture = ImportPicture(options.library, g.index, nullptr);
-        g.width = picture.right;
-        g.height = picture.bottom;
-        for (const std::string &format : options.formats) {
-            std::vector<uint8_t> bytes;
-            PictureFormat as = PictureFormat::Svg;
-            PictureFormatNamed(format, as);
-            if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{}, bytes,
-                                  g.error))
-                return;
-            const std::string name = g.stem + "." + format;
+        for (PendingFile &file : pending) {
             std::string why;
-            if (!WriteFolderFile(folder, name, bytes, why)) {
-                g.error = "cannot write " + name + ": " + why;
+            if (!WriteFolderFile(folder, file.name, file.bytes, why)) {
+                g.error = "cannot write " + file.name + ": " + why;
+                RemoveWritten(folder, g);
                 return;
             }
-            g.files.push_back({format, name});
+            g.files.push_back({std::move(file.format), std::move(file.name)});
         }
-        g.converted = true;
-        if (kept)
-            *kept = picture;
+    } catch (...) {
+        RemoveWritten(folder, g);
+        throw;
+    }
+    g.converted = true;
+    if (kept)
+        *kept = std::move(picture);
+}
+
+void Fail(GraphicResult &g, FilterError code)
+{
+    g.error = FailureMessage(code);  // short enough never to need memory
+    g.code = code;
+}
+
+// One graphic, start to end; whatever goes wrong stays with this graphic.
+void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g,
+                    ImportedPicture *kept) noexcept
+{
+    try {
+        ConvertFiles(options, folder, g, kept);
     } catch (FilterError code) {
-        g.error = FailureMessage(code);
-        g.code = code;
+        Fail(g, code);
     } catch (const std::bad_alloc &) {
-        g.error = FailureMessage(OutOfMemory);
-        g.code = OutOfMemory;
-    } catch (const std::exception &e) {
-        g.error = e.what();
+        Fail(g, OutOfMemory);
     }
 }
 
@@ -163,14 +195,9 @@ bool WriteText(const OutputFolder &folder, const std::string &name, const std::s
     return WriteFolderFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()), why);
 }
 
-}  // namespace
-
-int RunConvert(int argc, char **argv)
+// The conversion after its options; throws bad_alloc when the host's own memory runs out.
+int Convert(const ConvertOptions &options)
 {
-    ConvertOptions options;
-    if (const int parsed = ParseOptions(argc, argv, options))
-        return parsed < 0 ? 0 : parsed;
-
     Listing listing;
     bool opened = false;
     try {
@@ -202,9 +229,13 @@ int RunConvert(int argc, char **argv)
         conversion.graphics[i].stem = stems[i];
     }
 
-    OutputFolder folder;
+    struct Folder {
+        OutputFolder folder;
+        ~Folder() { CloseOutputFolder(folder); }
+    } open;
+    const OutputFolder &folder = open.folder;
     std::string why;
-    if (!OpenOutputFolder(options.folder, folder, why)) {
+    if (!OpenOutputFolder(options.folder, open.folder, why)) {
         std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
         return 1;
     }
@@ -221,19 +252,35 @@ int RunConvert(int argc, char **argv)
     if (showProgress)
         ClearProgressLine();
 
-    if (libraryPdf && !WriteLibraryPdf(folder, libraryPdfName, conversion, pictures, why)) {
+    // A library PDF that cannot be written still leaves the manifest, which says what was.
+    const bool pdfWritten = !libraryPdf || WriteLibraryPdf(folder, libraryPdfName, conversion, pictures, why);
+    if (!pdfWritten)
         std::fprintf(stderr, "kelvara: %s: %s: %s\n", options.folder.c_str(), libraryPdfName.c_str(), why.c_str());
-        CloseOutputFolder(folder);
+    // The manifest first: it tells which graphics were written even when the sheet cannot be.
+    const auto written = [&](const char *name, const std::string &text) {
+        if (WriteText(folder, name, text, why))
+            return true;
+        std::fprintf(stderr, "kelvara: %s: cannot write %s: %s\n", options.folder.c_str(), name, why.c_str());
+        return false;
+    };
+    if (!written("manifest.json", ManifestJson(conversion)) || !written("index.html", ContactSheetHtml(conversion)) ||
+        !pdfWritten)
         return 1;
-    }
-    const bool wrote = WriteText(folder, "manifest.json", ManifestJson(conversion), why) &&
-                       WriteText(folder, "index.html", ContactSheetHtml(conversion), why);
-    CloseOutputFolder(folder);
-    if (!wrote) {
-        std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
-        return 1;
-    }
     if (!options.quiet || conversion.Failed())
         PrintSummary(options, conversion);
     return conversion.Failed() ? 1 : 0;
+}
+
+}  // namespace
+
+int RunConvert(int argc, char **argv)
+{
+    ConvertOptions options;
+    try {
+        if (const int parsed = ParseOptions(argc, argv, options))
+            return parsed < 0 ? 0 : parsed;
+        return Convert(options);
+    } catch (const std::bad_alloc &) {
+        return ReportOutOfMemory(options.library ? options.library : "convert");
+    }
 }

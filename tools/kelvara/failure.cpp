@@ -20,3 +20,9 @@ int ReportFailure(const char *library, FilterError e, bool opened)
                  static_cast<int>(e));
     return 1;
 }
+
+int ReportOutOfMemory(const char *subject)
+{
+    std::fprintf(stderr, "kelvara: %s: %s (%d)\n", subject, FailureMessage(OutOfMemory), static_cast<int>(OutOfMemory));
+    return 1;
+}

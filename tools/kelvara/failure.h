@@ -9,3 +9,7 @@ const char *FailureMessage(FilterError e);
 // Prints the line and returns 1. When the library could not be `opened` at all the line says
 // "cannot open file" instead of the message: the code is then the filter's (OutOfMemory).
 int ReportFailure(const char *library, FilterError e, bool opened);
+
+// An allocation of the host's own failed while it worked on `subject` (a library or a
+// folder): the same line with OutOfMemory's message and code. Prints without allocating.
+int ReportOutOfMemory(const char *subject);

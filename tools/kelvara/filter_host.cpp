@@ -65,7 +65,12 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
                                  bool quiet)
 {
     HostedImport out;
-    HGLOBAL block = nullptr;
+    // The block is freed on every way out, as a host that runs out of memory must free it too.
+    struct Block {
+        HGLOBAL handle = nullptr;
+        ~Block() { GlobalFree(handle); }
+    } owned;
+    HGLOBAL &block = owned.handle;
     filter.getFilterInfo(0, 0, &block, 0);
     if (!block) {
         out.result = OutOfMemory;
@@ -80,39 +85,50 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
         b.mode = ModeQuery;
     });
     if (!pathFits) {
-        GlobalFree(block);
         out.result = OutOfMemory;  // the filter could never open it
         return out;
     }
 
     filter.getFilterPreferences(filter.module, nullptr, block, 0);
     EditBlock(block, [&](PreferenceBlock &b) { b.mode = interactive ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
+    {
 #ifndef _WIN32
-    const bool showProgress = interactive && !quiet;
-    if (interactive)
-        PlatformCatchInterrupts(true);
-    if (showProgress)
-        BeginProgressDialogLine();
+        // Ctrl-C and the progress line are the import's only, however it ends.
+        const struct Dialog {
+            bool interactive, showProgress;
+            Dialog(bool interactive, bool showProgress) : interactive(interactive), showProgress(showProgress)
+            {
+                if (interactive)
+                    PlatformCatchInterrupts(true);
+                if (showProgress)
+                    BeginProgressDialogLine();
+            }
+            ~Dialog()
+            {
+                if (showProgress)
+                    EndProgressDialogLine();
+                if (interactive)
+                    PlatformCatchInterrupts(false);
+            }
+        } dialog(interactive, interactive && !quiet);
 #else
-    (void)quiet;
+        (void)quiet;
 #endif
-    out.result = Import(filter, block, out);
-#ifndef _WIN32
-    if (showProgress)
-        EndProgressDialogLine();
-    if (interactive)
-        PlatformCatchInterrupts(false);
-#endif
-    GlobalFree(block);
+        out.result = Import(filter, block, out);
+    }
     out.opened = out.result == 0 || CanOpen(library);
     return out;
 }
 
 std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile)
 {
+    // Deleted however the copy ends, one that finds no memory for the bits included.
+    const struct Owned {
+        HMETAFILE handle;
+        ~Owned() { DeleteMetaFile(handle); }
+    } owned{metafile};
     std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
     const UINT copied = bits.empty() ? 0 : GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(metafile);
     if (copied != bits.size())
         bits.clear();
     return bits;

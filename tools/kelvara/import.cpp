@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "failure.h"
@@ -90,22 +91,10 @@ int Parse(int argc, char **argv, ImportArgs &args)
     return args.library && args.out ? 0 : UsageError(verb);
 }
 
-}  // namespace
-
-int RunImport(int argc, char **argv)
+// Imports through the filter's exports and writes OUT; throws bad_alloc when the host's own
+// memory runs out.
+int ImportAndWrite(ImportArgs &args)
 {
-    const Verb &verb = *FindVerb("import");
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return PrintVerbHelp(verb);
-    ImportArgs args;
-    if (const int status = Parse(argc, argv, args))
-        return status;
-    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
-        return 2;
-    }
-
     const FilterExports filter = LoadFilter();
     if (!filter.module) {
         std::fprintf(stderr, "kelvara: the filter kelvara.dll or one of its exports is missing\n");
@@ -135,8 +124,31 @@ int RunImport(int argc, char **argv)
         return 1;
     }
     if (!WriteOutput(args.out, bytes, why)) {
-        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        const bool toStdout = std::strcmp(args.out, "-") == 0;
+        std::fprintf(stderr, "kelvara: %s: %s\n", toStdout ? "standard output" : args.out, why.c_str());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int RunImport(int argc, char **argv)
+{
+    const Verb &verb = *FindVerb("import");
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return PrintVerbHelp(verb);
+    ImportArgs args;
+    if (const int status = Parse(argc, argv, args))
+        return status;
+    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
+        return 2;
+    }
+    try {
+        return ImportAndWrite(args);
+    } catch (const std::bad_alloc &) {
+        return ReportOutOfMemory(args.library);
+    }
 }

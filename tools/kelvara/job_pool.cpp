@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,10 +28,22 @@ void RunJobs(int32_t count, int threads, const std::function<void(int32_t)> &wor
                 changed.notify_one();
         }
     };
+    // A thread that cannot be started leaves its jobs to the others; without any, this one
+    // does them all.
     std::vector<std::thread> pool;
     const int32_t n = std::clamp<int32_t>(threads, 1, std::max<int32_t>(count, 1));
-    for (int32_t t = 0; t < n; ++t)
-        pool.emplace_back(worker);
+    try {
+        pool.reserve(static_cast<size_t>(n));
+        for (int32_t t = 0; t < n; ++t)
+            pool.emplace_back(worker);
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    if (pool.empty()) {
+        worker();
+        progress(count);
+        return;
+    }
 
     // Ten reports a second are enough for a progress bar; the last job wakes us at once.
     std::unique_lock<std::mutex> lock(mutex);

@@ -8,6 +8,7 @@
 // Runs work(i) for every i from 0 to count - 1 on `threads` threads (at least one) and returns
 // when all are done. Meanwhile the calling thread calls progress(done) now and then and once
 // at the end with done == count. `work` must not throw; it runs concurrently with itself.
+// When fewer threads can be started, fewer do the work (the calling thread alone, if none).
 void RunJobs(int32_t count, int threads, const std::function<void(int32_t)> &work,
              const std::function<void(int32_t done)> &progress);
 

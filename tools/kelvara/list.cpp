@@ -2,9 +2,12 @@
 // offsets, read by the directory walk that fills the picker's list.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "failure.h"
 #include "listing.h"
+#include "output.h"
 #include "verbs.h"
 
 int RunList(int argc, char **argv)
@@ -35,13 +38,23 @@ int RunList(int argc, char **argv)
     if (!path)
         return UsageError(verb);
 
-    Listing listing;
-    bool opened = false;
+    // The whole text is made before any of it is written, so a failure leaves no half listing.
+    std::string text;
     try {
-        listing = ReadLibraryListing(path, opened);
-    } catch (FilterError e) {
-        return ReportFailure(path, e, opened);
+        bool opened = false;
+        try {
+            const Listing listing = ReadLibraryListing(path, opened);
+            text = json ? ListingJson(listing) : ListingText(listing);
+        } catch (FilterError e) {
+            return ReportFailure(path, e, opened);
+        }
+    } catch (const std::bad_alloc &) {
+        return ReportOutOfMemory(path);
     }
-    std::fputs((json ? ListingJson(listing) : ListingText(listing)).c_str(), stdout);
+    std::string why;
+    if (!WriteStandardOutput(text, why)) {
+        std::fprintf(stderr, "kelvara: standard output: %s\n", why.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -1,8 +1,13 @@
 // kelvara: the command-line host of the filter. `kelvara VERB ARGS...`; see --help.
+#include <cerrno>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <new>
 
+#include "failure.h"
 #include "verbs.h"
 
 static const Verb verbs[] = {
@@ -35,20 +40,34 @@ static void PrintHelp(std::FILE *to)
     std::fprintf(to, "\nkelvara --help, or kelvara VERB --help, prints this text; kelvara --version the version.\n");
 }
 
-int main(int argc, char **argv)
+// The verb's status, unless what it wrote to standard output did not all arrive. A verb
+// reports its own failures with the library they concern; what escapes it is reported here.
+static int RunVerb(int argc, char **argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintHelp(stdout);
-        return 0;
+    int status = 0;
+    try {
+        if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+            PrintHelp(stdout);
+        } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::printf("kelvara %s\n", KELVARA_VERSION);
+        } else if (const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr) {
+            status = verb->run(argc - 2, argv + 2);
+        } else {
+            PrintHelp(stderr);
+            return 2;
+        }
+        // What went through stdio (the help texts) is checked here; the verbs check their own.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "kelvara: standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
+    } catch (const std::bad_alloc &) {
+        return ReportOutOfMemory(argc >= 2 ? argv[1] : "kelvara");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "kelvara: %s\n", e.what());
+        return 1;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kelvara %s\n", KELVARA_VERSION);
-        return 0;
-    }
-    const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr;
-    if (!verb) {
-        PrintHelp(stderr);
-        return 2;
-    }
-    return verb->run(argc - 2, argv + 2);
+    return status;
 }
+
+int main(int argc, char **argv) { return RunVerb(argc, argv); }

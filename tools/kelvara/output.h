@@ -3,11 +3,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Writes all of `bytes` to the open descriptor, resuming after interruptions and short writes.
 bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes);
 
 // Writes `bytes` to `path` through a temporary file in the same directory and a rename, so a
-// failure leaves no partial file behind. Returns false and sets `why` on failure.
+// failure leaves no partial file behind. A path that names a device or a pipe (/dev/null,
+// /dev/stdout, a FIFO) is written into as it is, never replaced by a file. Returns false and
+// sets `why` on failure.
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why);
+
+// A command's whole output to standard output, which is then closed, so that a write the
+// system only refuses at the close (a full disk behind a network file system) is reported too.
+// False and `why` on failure.
+bool WriteStandardOutput(std::string_view bytes, std::string &why);

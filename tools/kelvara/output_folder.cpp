@@ -95,3 +95,9 @@ bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const 
     }
     return ok;
 }
+
+void RemoveFolderFile(const OutputFolder &folder, const std::string &name)
+{
+    if (IsPlainName(name))
+        ::unlinkat(folder.fd, name.c_str(), 0);
+}

@@ -21,3 +21,6 @@ void CloseOutputFolder(OutputFolder &folder);
 // or "..", no '/'. Safe to call from several threads. False and `why` on failure.
 bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
                      std::string &why);
+
+// Removes the file `name` of the folder, one this run wrote; nothing else is touched.
+void RemoveFolderFile(const OutputFolder &folder, const std::string &name);

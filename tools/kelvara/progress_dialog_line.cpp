@@ -1,7 +1,7 @@
 #include "progress_dialog_line.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "platform/hooks/dialog_hooks.h"
 #include "res/resource.h"
@@ -15,9 +15,13 @@ void Draw(HWND bar, int32_t position)
     constexpr int32_t width = 30;
     char name[64] = "";
     GetDlgItemTextA(GetParent(bar), IDC_GRAPHIC_NAME, name, sizeof name);
+    // No allocation: this runs inside the filter's progress step.
     const int32_t filled = position * width / 100;
-    const std::string shown = std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '.');
-    std::fprintf(stderr, "\r%s [%s] %3d%%", name, shown.c_str(), position);
+    char shown[width + 1];
+    std::memset(shown, '#', static_cast<size_t>(filled));
+    std::memset(shown + filled, '.', static_cast<size_t>(width - filled));
+    shown[width] = '\0';
+    std::fprintf(stderr, "\r%s [%s] %3d%%", name, shown, position);
     std::fflush(stderr);
     drawn = true;
 }

@@ -1,14 +1,18 @@
 #include "progress_line.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 
+// Drawn without allocating, from a loop that must not fail while the jobs run.
 void DrawProgressLine(int32_t done, int32_t total)
 {
     constexpr int32_t width = 40;
     const int32_t filled = total > 0 ? static_cast<int32_t>(int64_t(done) * width / total) : width;
-    const std::string bar = std::string(filled, '#') + std::string(width - filled, '.');
-    std::fprintf(stderr, "\r[%s] %d/%d graphics", bar.c_str(), done, total);
+    char bar[width + 1];
+    std::memset(bar, '#', static_cast<size_t>(filled));
+    std::memset(bar + filled, '.', static_cast<size_t>(width - filled));
+    bar[width] = '\0';
+    std::fprintf(stderr, "\r[%s] %d/%d graphics", bar, done, total);
     std::fflush(stderr);
 }
 

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,12 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
     }
     if (flags & FILE_FLAG_SEQUENTIAL_SCAN)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    uint32_t bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd, S_ISREG(st.st_mode)}));
+    // Like the real call, a full handle table is a failure to report, never an exception.
+    uint32_t bits = 0;
+    try {
+        bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd, S_ISREG(st.st_mode)}));
+    } catch (const std::bad_alloc &) {
+    }
     if (bits == 0 || bits == INVALID_HANDLE_VALUE.bits) {
         ::close(fd);
         return INVALID_HANDLE_VALUE;

@@ -8,6 +8,7 @@
 //   hostile DIR    the hostile table, a library a file (DIR/NN.kqlib), and DIR/table.tsv with
 //                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
 //   sweep OUT      the failure sweeps' three: plain, packed with a chunk table, a path with curves
+//   sizes OUT      a small graphic, a large one (about 20 KB as SVG) and a small one
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +164,7 @@ kw::Library Bomb()
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep OUT [N]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep|sizes OUT [N]\n");
         return 2;
     }
     try {
@@ -192,6 +193,8 @@ int main(int argc, char **argv)
             lib = Bomb();
         else if (what == "sweep")
             lib = Sweep();
+        else if (what == "sizes")
+            lib = kw::Library("KQA", "Sizes").Add("Small", Graphic(1)).Add("Large", BusyGraphic(2)).Add("Tiny", Graphic(3));
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
         else {

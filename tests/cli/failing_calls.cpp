@@ -4,7 +4,9 @@
 //
 // The environment arms it: KELVARA_FAIL_POINT=N fails the Nth point met after main starts
 // (none when unset or 0), and KELVARA_FAILURE_COUNT=FILE receives, when main returns, the
-// number of points met. The count starts at main, so nothing before it can fail.
+// number of points met. The count starts at main, so nothing before it can fail. A run that
+// leaves anything in the stand-in's tables (a file, a metafile, a window ...), which the
+// leak checker cannot see since the tables still reach it, ends with status 70.
 //
 // The link wraps (ld --wrap) malloc, calloc, realloc and the file calls in the objects of
 // our own code only: the C and C++ libraries' own use of them is not counted. operator new is
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include "platform/hooks/failure_points.h"
+#include "platform/hooks/live_objects.h"
 
 extern "C" {
 void *__real_malloc(size_t size);
@@ -161,6 +165,12 @@ int __wrap_main(int argc, char **argv)
     PlatformFailPoint(0);
     if (countFile)
         WriteCount(countFile, met);
+    const PlatformLiveObjects live = PlatformCountLiveObjects();
+    if (live.Total() != 0) {
+        std::fprintf(stderr, "kelvara-failing: left in the stand-in's tables: %s\n",
+                     PlatformDescribeLiveObjects(live).c_str());
+        return 70;
+    }
     return status;
 }
 

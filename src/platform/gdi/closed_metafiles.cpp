@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
 
 namespace {
@@ -14,6 +15,8 @@ HandleTable<ByteBuffer> &Metafiles()
 }
 
 }  // namespace
+
+size_t PlatformLiveMetafiles() { return Metafiles().Live(); }
 
 HMETAFILE MetafileAdd(ByteBuffer bits)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/hooks/failure_injection.h"
+#include "platform/hooks/live_objects.h"
 #include "platform/gdi/metafile_recorder.h"
 
 namespace {
@@ -120,6 +121,14 @@ HGDIOBJ AddObject(const GdiObject &object)
 }
 
 }  // namespace
+
+size_t PlatformLiveGdiObjects()
+{
+    ObjectTable &table = Objects();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return static_cast<size_t>(std::count_if(table.entries.begin(), table.entries.end(),
+                                             [](const Entry &e) { return e.live; }));
+}
 
 bool GdiLookUp(HGDIOBJ object, GdiObject &description, HDC user)
 {

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/hooks/failure_injection.h"
+#include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
 
 // ---- The sink ----
@@ -270,6 +271,8 @@ void PutHeader(const MetafileRecorder &recorder, uint8_t *bits)
 }
 
 }  // namespace
+
+size_t PlatformLiveSurfaces() { return Recorders().Live(); }
 
 HDC RecorderCreate(bool windowSurface)
 {

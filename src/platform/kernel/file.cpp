@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/file_stats.h"
+#include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
 
@@ -28,6 +29,7 @@ OpenFile Lookup(HANDLE h)
 }  // namespace
 
 uint64_t PlatformReadCalls() { return readCalls.load(); }
+size_t PlatformLiveFiles() { return files.Live(); }
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD flags, HANDLE)

@@ -1,7 +1,9 @@
 // Movable global memory: blocks behind handles, zero-filled, with lock counts. The block never
 // actually moves; locking only hands out its address and counts.
 #include <cstdlib>
+#include <new>
 
+#include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
 
@@ -18,17 +20,24 @@ HandleTable<GlobalBlock> blocks;
 
 }  // namespace
 
+size_t PlatformLiveGlobalBlocks() { return blocks.Live(); }
+
+// Out of memory is a null handle, as from the real call, never an exception.
 HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 {
-    auto block = std::make_unique<GlobalBlock>();
-    // Every block starts zeroed, asked for or not; a block of 0 bytes has no memory to lock.
-    if (bytes > 0) {
-        block->data = std::calloc(bytes, 1);
-        if (!block->data)
-            return nullptr;
+    try {
+        auto block = std::make_unique<GlobalBlock>();
+        // Every block starts zeroed, asked for or not; a block of 0 bytes has no memory to lock.
+        if (bytes > 0) {
+            block->data = std::calloc(bytes, 1);
+            if (!block->data)
+                return nullptr;
+        }
+        block->size = bytes;
+        return HGLOBAL(blocks.Add(std::move(block)));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
     }
-    block->size = bytes;
-    return HGLOBAL(blocks.Add(std::move(block)));
 }
 
 LPVOID GlobalLock(HGLOBAL mem)

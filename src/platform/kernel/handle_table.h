@@ -39,6 +39,16 @@ public:
         return f(object);
     }
 
+    // Objects in the table now.
+    size_t Live()
+    {
+        std::lock_guard<Mutex> lock(mutex_);
+        size_t live = 0;
+        for (const std::unique_ptr<T> &slot : slots_)
+            live += slot ? 1 : 0;
+        return live;
+    }
+
 private:
     Mutex mutex_;
     std::vector<std::unique_ptr<T>> slots_;

@@ -1,10 +1,14 @@
 #include "platform/user/window.h"
 
+#include "platform/hooks/live_objects.h"
+
 WindowTable &Windows()
 {
     static WindowTable table;
     return table;
 }
+
+size_t PlatformLiveWindows() { return Windows().Live(); }
 
 HWND PlatformCreateWindow(std::unique_ptr<PlatformWindow> window)
 {

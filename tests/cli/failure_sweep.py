@@ -170,8 +170,11 @@ for index, name in enumerate(["plain", "packed", "curves"]):
                    judge_file("out.svg"))
 total += sweep("import packed to wmf", ["import", lib, "--index", "1", "-o", "out.wmf"], judge_file("out.wmf"))
 total += sweep("import curves to stdout", ["import", lib, "--index", "2", "-o", "-"], judge_stdout)
-total += sweep(f"convert --jobs {JOBS}", ["convert", lib, "-o", "out", "--jobs", str(JOBS), "--quiet"],
-               judge_convert)
+# Several jobs, where one graphic's failure must leave the others' files alone; and one, whose
+# only thread cannot start either, leaving the work to the main thread.
+for jobs in (JOBS, 1):
+    total += sweep(f"convert --jobs {jobs}", ["convert", lib, "-o", "out", "--jobs", str(jobs), "--quiet"],
+                   judge_convert)
 
 for f in failures[:20]:
     print("FAIL:", f, file=sys.stderr)

@@ -80,14 +80,18 @@ chmod 755 locked
 
 # ---- the output folder removed while convert runs ----
 "$testlib" many many.kqlib 3000
-"$kelvara" convert many.kqlib -o going --jobs 2 --quiet 2>err.txt &
+"$kelvara" convert many.kqlib -o going --jobs 2 --quiet >/dev/null 2>err.txt &
 pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT  # a failed test leaves no stopped process behind
 until [[ -e going/Graphic_10.wmf ]] || ! kill -0 $pid 2>/dev/null; do sleep 0.001; done
 kill -STOP $pid 2>/dev/null || fail "convert ended before its folder could be removed"
+# A signal stops a process's threads one by one: the folder goes once all of them stand still.
+while awk '{print $3}' /proc/$pid/task/*/stat | grep -qv T; do sleep 0.001; done
 rm -rf going
 kill -CONT $pid
 status=0
 wait $pid || status=$?
+trap - EXIT
 [[ $status == 1 ]] || fail "convert into a removed folder exited $status"
 grep -qx 'kelvara: going: cannot write manifest.json: No such file or directory' err.txt ||
     fail "removed folder: $(cat err.txt)"

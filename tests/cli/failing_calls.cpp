@@ -1,5 +1,6 @@
 // Linked into kelvara-failing only: the command-line host with every heap allocation, every
-// write-side file call of our own code and every thread start made a failure point
+// file call of our own code (the stand-in's reads and seeks of the library included) and every
+// thread start made a failure point
 // (platform/hooks/failure_points.h), so that a sweep can fail each of them in turn.
 //
 // The environment arms it: KELVARA_FAIL_POINT=N fails the Nth point met after main starts
@@ -35,6 +36,8 @@ void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
 void *__real_realloc(void *p, size_t size);
 ssize_t __real_write(int fd, const void *bytes, size_t count);
+ssize_t __real_read(int fd, void *bytes, size_t count);
+off_t __real_lseek(int fd, off_t offset, int whence);
 int __real_open(const char *path, int flags, ...);
 int __real_openat(int dir, const char *path, int flags, ...);
 int __real_mkstemp(char *pattern);
@@ -104,6 +107,16 @@ void *__wrap_realloc(void *p, size_t size)
 ssize_t __wrap_write(int fd, const void *bytes, size_t count)
 {
     return PlatformFailurePointFails() ? Failed(ENOSPC, ssize_t{-1}) : __real_write(fd, bytes, count);
+}
+
+ssize_t __wrap_read(int fd, void *bytes, size_t count)
+{
+    return PlatformFailurePointFails() ? Failed(EIO, ssize_t{-1}) : __real_read(fd, bytes, count);
+}
+
+off_t __wrap_lseek(int fd, off_t offset, int whence)
+{
+    return PlatformFailurePointFails() ? Failed(EIO, off_t{-1}) : __real_lseek(fd, offset, whence);
 }
 
 int __wrap_open(const char *path, int flags, ...)

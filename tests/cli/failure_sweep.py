@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every failure point of `kelvara import`, `list` and `convert`, failed one at a time.
 
-kelvara-failing is kelvara with its allocations, writes and thread starts counted as failure
+kelvara-failing is kelvara with its allocations, file calls and thread starts counted as failure
 points (failing_calls.cpp). Each operation is run once to count its points and keep its output,
 then once for every N with point N failing. A run must exit 0 with exactly the output of the
 run without failures, or exit 1 with a "kelvara: ..." line that gives the reason; never end by

@@ -36,7 +36,8 @@ without_rights() {
 "$testlib" many busy.kqlib 2  # two of about 20 KB
 
 # ---- a full disk ----
-for args in "list small.kqlib" "list small.kqlib --json" "import small.kqlib -o -" "import small.kqlib --format wmf -o -"; do
+for args in "list small.kqlib" "list small.kqlib --json" "import small.kqlib -o -" "import small.kqlib --format wmf -o -" \
+            "--help" "convert --help"; do
     # shellcheck disable=SC2086
     expect_failure '^kelvara: standard output: No space left on device$' "$kelvara" $args >/dev/full
 done

@@ -21,6 +21,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 kelvara, library, scratch = sys.argv[1:4]
 JOBS = 4  # convert's jobs, so that its graphics meet their failures on several threads
+SPARE = 4
 MESSAGE = re.compile(r"^kelvara: .+: .+", re.M)
 failures = []
 
@@ -40,14 +41,19 @@ def run(args, fail_at, cwd, stdout=None):
     return done.returncode, done.stdout or b"", done.stderr.decode("utf-8", "replace"), points
 
 
+PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9]+Z\)")
+
+
 def tree(folder):
-    """Every file under `folder` with its bytes, by relative path."""
+    """Every file under `folder` with its bytes, by relative path; a PDF without the time it
+    was made, the one thing in it that differs between two runs."""
     files = {}
     for dirpath, _, names in os.walk(folder):
         for name in names:
             path = os.path.join(dirpath, name)
             with open(path, "rb") as f:
-                files[os.path.relpath(path, folder)] = f.read()
+                data = f.read()
+            files[os.path.relpath(path, folder)] = PDF_DATE.sub(b"", data) if name.endswith(".pdf") else data
     return files
 
 
@@ -86,8 +92,10 @@ def sweep(what, args, judge):
             judge(what, n, status, out, err, cwd, reference)
         shutil.rmtree(cwd, ignore_errors=True)
 
+    # A few past the count: with several jobs, which threads get work, and so first touch
+    # their own state, varies from run to run, and with it the count by a point or two.
     with ThreadPoolExecutor(max_workers=4) as pool:
-        list(pool.map(one, range(1, total + 1)))
+        list(pool.map(one, range(1, total + SPARE + 1)))
     shutil.rmtree(base, ignore_errors=True)
     print(f"{what}: {total} failure points, every one swept")
     return total
@@ -170,6 +178,11 @@ for index, name in enumerate(["plain", "packed", "curves"]):
                    judge_file("out.svg"))
 total += sweep("import packed to wmf", ["import", lib, "--index", "1", "-o", "out.wmf"], judge_file("out.wmf"))
 total += sweep("import curves to stdout", ["import", lib, "--index", "2", "-o", "-"], judge_stdout)
+for fmt in ("png", "pdf"):
+    total += sweep(f"import curves to {fmt}", ["import", lib, "--index", "2", "-o", f"out.{fmt}"],
+                   judge_file(f"out.{fmt}"))
+total += sweep("convert to every format", ["convert", lib, "-o", "out", "--format", "svg,wmf,png,pdf", "--quiet"],
+               judge_convert)
 # Several jobs, where one graphic's failure must leave the others' files alone; and one, whose
 # only thread cannot start either, leaving the work to the main thread.
 for jobs in (JOBS, 1):

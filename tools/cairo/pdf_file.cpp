@@ -3,22 +3,17 @@
 #include <cairo-pdf.h>
 
 #include "cairo_canvas.h"
+#include "cairo_handles.h"
 
 namespace {
-
-cairo_status_t Append(void *closure, const unsigned char *data, unsigned int length)
-{
-    auto *bytes = static_cast<std::vector<uint8_t> *>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // 2160 units to the inch, 72 points.
 constexpr double UnitsPerPoint = 30.0;
 
 bool DrawPages(cairo_surface_t *surface, const std::vector<PdfPage> &pages, bool outline, std::string &error)
 {
-    cairo_t *cr = cairo_create(surface);
+    const OwnedContext owned(cairo_create(surface));
+    cairo_t *cr = owned.get();
     for (size_t i = 0; i < pages.size() && error.empty(); ++i) {
         const PdfPage &page = pages[i];
         cairo_pdf_surface_set_size(surface, page.right / UnitsPerPoint, page.bottom / UnitsPerPoint);
@@ -33,7 +28,6 @@ bool DrawPages(cairo_surface_t *surface, const std::vector<PdfPage> &pages, bool
         cairo_show_page(cr);
     }
     const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
     if (error.empty() && status != CAIRO_STATUS_SUCCESS)
         error = std::string("cannot draw the PDF: ") + cairo_status_to_string(status);
     return error.empty();
@@ -48,21 +42,21 @@ bool PdfBytes(const std::string &title, const std::vector<PdfPage> &pages, bool 
         error = "no pages";
         return false;
     }
-    std::vector<uint8_t> pdf;
-    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(
-        Append, &pdf, pages[0].right / UnitsPerPoint, pages[0].bottom / UnitsPerPoint);
+    CairoBytes pdf;  // outlives the surface, which may still write into it as it goes
+    const OwnedSurface owned(cairo_pdf_surface_create_for_stream(
+        AppendToBytes, &pdf, pages[0].right / UnitsPerPoint, pages[0].bottom / UnitsPerPoint));
+    cairo_surface_t *surface = owned.get();
     if (!title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
     bool ok = DrawPages(surface, pages, outline, error);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
     if (ok && status != CAIRO_STATUS_SUCCESS) {
         error = std::string("cannot write the PDF: ") + cairo_status_to_string(status);
         ok = false;
     }
     if (ok)
-        bytes = std::move(pdf);
+        bytes = pdf.Take();
     return ok;
 }

@@ -3,15 +3,9 @@
 #include <zlib.h>
 
 #include "cairo_canvas.h"
+#include "cairo_handles.h"
 
 namespace {
-
-cairo_status_t Append(void *closure, const unsigned char *data, unsigned int length)
-{
-    auto *bytes = static_cast<std::vector<uint8_t> *>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 void PutBig32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -93,8 +87,9 @@ cairo_surface_t *TransparentSurface(int32_t width, int32_t height, std::string &
 
 bool PngBytes(cairo_surface_t *surface, int32_t pixelsPerMetre, std::vector<uint8_t> &bytes, std::string &error)
 {
-    std::vector<uint8_t> png;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, Append, &png);
+    CairoBytes sink;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendToBytes, &sink);
+    std::vector<uint8_t> png = sink.Take();
     if (status != CAIRO_STATUS_SUCCESS || png.size() < HeaderChunkEnd) {
         error = std::string("cannot write the PNG: ") + cairo_status_to_string(status);
         return false;
@@ -111,17 +106,17 @@ bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
     PixelSize size;
     if (!RasterPixels(right, bottom, scale, size, error))
         return false;
-    cairo_surface_t *surface = TransparentSurface(size.width, size.height, error);
+    const OwnedSurface surface(TransparentSurface(size.width, size.height, error));
     if (!surface)
         return false;
-    cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, double(size.width) / right, double(size.height) / bottom);
-    error = DrawMetafile(cr, bits, right, bottom, 1.0);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
+    cairo_status_t status;
+    {
+        const OwnedContext cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), double(size.width) / right, double(size.height) / bottom);
+        error = DrawMetafile(cr.get(), bits, right, bottom, 1.0);
+        status = cairo_status(cr.get());
+    }
     if (error.empty() && status != CAIRO_STATUS_SUCCESS)
         error = std::string("cannot draw the picture: ") + cairo_status_to_string(status);
-    const bool ok = error.empty() && PngBytes(surface, size.pixelsPerMetre, bytes, error);
-    cairo_surface_destroy(surface);
-    return ok;
+    return error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, bytes, error);
 }

@@ -2,19 +2,13 @@
 #include <cairo-pdf.h>
 
 #include "cairo_canvas.h"
+#include "cairo_handles.h"
 #include "font_caches.h"
 #include "pdf_file.h"
 #include "png_file.h"
 #include "sheet_pages.h"
 
 namespace {
-
-cairo_status_t Append(void *closure, const unsigned char *data, unsigned int length)
-{
-    auto *bytes = static_cast<std::vector<uint8_t> *>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Draws the sheet with the context's matrix mapping sheet units to the page; `hairline` in
 // device units. `placed` hears of each graphic's top left corner in device units.
@@ -58,27 +52,31 @@ bool SheetPdf(const std::string &title, const std::vector<SheetEntry> &entries, 
               std::vector<uint8_t> &bytes, std::string &error)
 {
     const double pointsPerUnit = Scale(layout) / 30;  // 2160 units, 72 points to the inch
-    std::vector<uint8_t> pdf;
-    cairo_surface_t *surface =
-        cairo_pdf_surface_create_for_stream(Append, &pdf, layout.width * pointsPerUnit, layout.height * pointsPerUnit);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
-    cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, pointsPerUnit, pointsPerUnit);
-    error = DrawSheet(cr, entries, layout, PdfHairlinePoints, [&](const SheetEntry &e, double x, double y) {
-        const std::string link = "page=1 pos=[" + std::to_string(x) + " " + std::to_string(y) + "]";
-        cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, e.name.c_str(), link.c_str(), cairo_pdf_outline_flags_t{});
-    });
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (error.empty() && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        error = std::string("cannot write the PDF: ") + cairo_status_to_string(cairo_surface_status(surface));
-    cairo_surface_destroy(surface);
+    CairoBytes pdf;  // outlives the surface, which may still write into it as it goes
+    {
+        const OwnedSurface owned(cairo_pdf_surface_create_for_stream(AppendToBytes, &pdf, layout.width * pointsPerUnit,
+                                                                     layout.height * pointsPerUnit));
+        cairo_surface_t *surface = owned.get();
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
+        {
+            const OwnedContext cr(cairo_create(surface));
+            cairo_scale(cr.get(), pointsPerUnit, pointsPerUnit);
+            error = DrawSheet(cr.get(), entries, layout, PdfHairlinePoints, [&](const SheetEntry &e, double x, double y) {
+                const std::string link = "page=1 pos=[" + std::to_string(x) + " " + std::to_string(y) + "]";
+                cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, e.name.c_str(), link.c_str(),
+                                              cairo_pdf_outline_flags_t{});
+            });
+            cairo_show_page(cr.get());
+        }
+        cairo_surface_finish(surface);
+        if (error.empty() && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+            error = std::string("cannot write the PDF: ") + cairo_status_to_string(cairo_surface_status(surface));
+    }
     ReleaseFontCaches();
     if (!error.empty())
         return false;
-    bytes = std::move(pdf);
+    bytes = pdf.Take();
     return true;
 }
 
@@ -90,15 +88,15 @@ bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
     const int32_t height = static_cast<int32_t>(int64_t(layout.height) * layout.scaleNum / layout.scaleDen);
     if (!RasterPixels(width, height, RasterScale{dpi, 0}, size, error))
         return false;
-    cairo_surface_t *surface = TransparentSurface(size.width, size.height, error);
+    const OwnedSurface surface(TransparentSurface(size.width, size.height, error));
     if (!surface)
         return false;
-    cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, double(size.width) / layout.width, double(size.height) / layout.height);
-    error = DrawSheet(cr, entries, layout, 1.0, [](const SheetEntry &, double, double) {});
-    cairo_destroy(cr);
-    const bool ok = error.empty() && PngBytes(surface, size.pixelsPerMetre, bytes, error);
-    cairo_surface_destroy(surface);
+    {
+        const OwnedContext cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), double(size.width) / layout.width, double(size.height) / layout.height);
+        error = DrawSheet(cr.get(), entries, layout, 1.0, [](const SheetEntry &, double, double) {});
+    }
+    const bool ok = error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, bytes, error);
     ReleaseFontCaches();
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cairo_canvas.h"
+#include "cairo_handles.h"
 #include "failure.h"
 #include "library_pictures.h"
 #include "output.h"
@@ -41,10 +42,11 @@ std::string DrawFitted(cairo_t *cr, const ImportedPicture &p, double x, double y
 bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::vector<uint8_t> &bytes,
                std::string &why)
 {
-    cairo_surface_t *surface = TransparentSurface(size, size, why);
+    const OwnedSurface surface(TransparentSurface(size, size, why));
     if (!surface)
         return false;
-    cairo_t *cr = cairo_create(surface);
+    const OwnedContext owned(cairo_create(surface.get()));
+    cairo_t *cr = owned.get();
     const bool mosaic = pictures.size() > 1;
     const double gap = mosaic ? size / 32 : 0, tile = mosaic ? (size - gap) / 2 : size;
     int drawn = 0;
@@ -57,10 +59,7 @@ bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::v
         else if (why.empty())
             why = p.name + ": " + error;
     }
-    cairo_destroy(cr);
-    const bool ok = drawn > 0 && PngBytes(surface, ScreenPixelsPerMetre, bytes, why);
-    cairo_surface_destroy(surface);
-    return ok;
+    return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, bytes, why);
 }
 
 }  // namespace

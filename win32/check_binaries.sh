@@ -2,8 +2,9 @@
 # check_binaries.sh OBJDUMP KELVARA_DLL KELVARA_EXE
 #
 # What a host relies on before it calls anything: kelvara.dll exports exactly GetFilterInfo,
-# ImportGR and GetFilterPreferences, undecorated, as ordinals 1, 2 and 3, and needs no DLL but
-# Windows' own; kelvara.exe does not link kelvara.dll but loads it.
+# ImportGR and GetFilterPreferences, undecorated, as ordinals 1, 2 and 3, needs no DLL but
+# Windows' own and sets nothing aside when it loads; kelvara.exe does not link kelvara.dll but
+# loads it.
 set -euo pipefail
 objdump=$1 dll=$2 exe=$3
 failures=0
@@ -25,6 +26,11 @@ system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32)\.dll$'
 while read -r name; do
     [[ $name =~ $system_dlls ]] || fail "kelvara.dll needs $name"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+
+# The runtime's exception allocator sets aside a pool at load that FreeLibrary never gives back.
+if "$objdump" -t "$dll" | grep -q emergency_pool; then
+    fail "kelvara.dll holds the runtime's emergency exception pool (exception_memory.cpp not linked?)"
+fi
 
 while read -r name; do
     [[ ${name,,} != kelvara.dll ]] || fail "kelvara.exe links kelvara.dll instead of loading it"

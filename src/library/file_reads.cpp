@@ -75,7 +75,8 @@ void MoveFilePosition(LibraryReader &r, int32_t distance, SeekOrigin origin)
         // The system position is ahead of the reader's by the unread buffered bytes.
         int64_t fromSystem = static_cast<int64_t>(distance) - Buffered(r);
         if (fromSystem < INT32_MIN) {  // too far for one call: first step back to the reader's position
-            SetFilePointer(r.file, -Buffered(r), nullptr, FILE_CURRENT);
+            if (SetFilePointer(r.file, -Buffered(r), nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER)
+                throw FilterError(OutOfMemory);
             DropReadAhead(r);
             fromSystem = distance;
         }

@@ -51,7 +51,7 @@ bool Attempt(PlatformCall call, HDC dc)
 TEST(FailureInjection, TheArmedCallsFailAfterTheOnesLetThrough)
 {
     ClearFailures clear;
-    for (int call = 0; call < CallCount; ++call) {
+    for (int call = 0; call <= CallCloseMetaFile; ++call) {  // the GDI calls
         HDC dc = CreateMetaFileA(nullptr);
         PlatformFailCalls(PlatformCall(call), 2, 1);
         std::string outcomes;

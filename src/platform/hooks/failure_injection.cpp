@@ -7,7 +7,16 @@ struct FailurePlan {
     int count = 0;  // failures still to come
 };
 
+struct Sweep {
+    uint32_t calls = 0;  // the kinds of call that count as points
+    int point = 0;       // the point that fails; 0 for none
+    int met = 0;         // points met so far
+    PlatformCall failed = CallCount;
+};
+
 thread_local FailurePlan plans[CallCount];
+thread_local Sweep sweep;
+thread_local bool held = false;
 
 }  // namespace
 
@@ -20,10 +29,29 @@ void PlatformClearFailures()
 {
     for (FailurePlan &plan : plans)
         plan = FailurePlan{};
+    sweep = Sweep{};
+    held = false;
 }
+
+void PlatformFailPoint(uint32_t calls, int point) { sweep = Sweep{calls, point > 0 ? point : 0, 0}; }
+
+int PlatformFailurePointsMet() { return sweep.met; }
+
+PlatformCall PlatformFailedCall() { return sweep.failed; }
+
+void PlatformHoldFailures(bool hold) { held = hold; }
 
 bool PlatformCallFails(PlatformCall call)
 {
+    if (held)
+        return false;
+    if (sweep.calls & PlatformCallBit(call)) {
+        ++sweep.met;
+        if (sweep.met == sweep.point) {
+            sweep.failed = call;
+            return true;
+        }
+    }
     FailurePlan &plan = plans[call];
     if (plan.count == 0)
         return false;

@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/kernel/file_stats.h"
+#include "platform/hooks/failure_injection.h"
 #include "platform/hooks/live_objects.h"
+#include "platform/kernel/file_stats.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 struct OpenFile {
     int fd;
-    bool regular;  // a short read of a regular file is its end; other files may come in pieces
+    bool regular;      // a short read of a regular file is its end; other files may come in pieces
+    int64_t end = -1;  // where a failed read ended the file (CallReadFileShort); -1 for its real end
 };
 
 HandleTable<OpenFile> files;
@@ -24,6 +26,25 @@ std::atomic<uint64_t> readCalls{0};
 OpenFile Lookup(HANDLE h)
 {
     return files.With(h.bits, [](OpenFile *f) { return f ? *f : OpenFile{-1, false}; });
+}
+
+// A read cut short ends the file for good, as a file that is shorter than it claims does: this
+// read gets half of what it would have, and later reads nothing past that.
+DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
+{
+    const off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    if (at < 0)
+        return toRead;
+    struct stat st;
+    int64_t end = f.end;
+    if (end < 0 && PlatformCallFails(CallReadFileShort)) {
+        const int64_t left = f.regular && ::fstat(f.fd, &st) == 0 ? st.st_size - at : toRead;
+        end = at + (left < toRead ? left : toRead) / 2;
+        files.With(file.bits, [&](OpenFile *open) { open->end = end; });
+    }
+    if (end < 0)
+        return toRead;
+    return end <= at ? 0 : end - at < toRead ? static_cast<DWORD>(end - at) : toRead;
 }
 
 }  // namespace
@@ -35,7 +56,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
                    DWORD flags, HANDLE)
 {
     // Only what the filter asks for: open an existing file for reading.
-    if (!fileName || access != GENERIC_READ || disposition != OPEN_EXISTING)
+    if (!fileName || access != GENERIC_READ || disposition != OPEN_EXISTING || PlatformCallFails(CallCreateFile))
         return INVALID_HANDLE_VALUE;
     int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -65,8 +86,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     if (read)
         *read = 0;
     OpenFile f = Lookup(file);
-    if (f.fd < 0 || (!buffer && toRead))
+    if (f.fd < 0 || (!buffer && toRead) || PlatformCallFails(CallReadFile))
         return FALSE;
+    toRead = ReadLimit(file, f, toRead);
     // Like the kernel call: the count asked for, or less at the end of the file. A regular
     // file gives that in one system read.
     DWORD done = 0;
@@ -94,7 +116,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
 {
     int fd = Lookup(file).fd;
-    if (fd < 0)
+    if (fd < 0 || PlatformCallFails(CallSetFilePointer))
         return INVALID_SET_FILE_POINTER;
     int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
                                                        static_cast<uint32_t>(distance))

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/hooks/failure_injection.h"
 #include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/win32.h"
@@ -25,6 +26,8 @@ size_t PlatformLiveGlobalBlocks() { return blocks.Live(); }
 // Out of memory is a null handle, as from the real call, never an exception.
 HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 {
+    if (PlatformCallFails(CallGlobalAlloc))
+        return nullptr;
     try {
         auto block = std::make_unique<GlobalBlock>();
         // Every block starts zeroed, asked for or not; a block of 0 bytes has no memory to lock.
@@ -42,6 +45,8 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 
 LPVOID GlobalLock(HGLOBAL mem)
 {
+    if (PlatformCallFails(CallGlobalLock))
+        return nullptr;
     return blocks.With(mem.bits, [](GlobalBlock *b) -> void * {
         if (!b || !b->data)
             return nullptr;
@@ -71,3 +76,14 @@ SIZE_T GlobalSize(HGLOBAL mem)
 {
     return blocks.With(mem.bits, [](GlobalBlock *b) -> SIZE_T { return b ? b->size : 0; });
 }
+
+// The lock count in the low byte, as Win32 reports it; GMEM_INVALID_HANDLE for no block.
+UINT GlobalFlags(HGLOBAL mem)
+{
+    return blocks.With(mem.bits, [](GlobalBlock *b) -> UINT {
+        if (!b)
+            return GMEM_INVALID_HANDLE;
+        return b->locks < GMEM_LOCKCOUNT ? b->locks : GMEM_LOCKCOUNT;
+    });
+}
+

@@ -39,5 +39,8 @@ LPVOID GlobalLock(HGLOBAL mem);
 BOOL GlobalUnlock(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);
 SIZE_T GlobalSize(HGLOBAL mem);
+constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
+constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
+UINT GlobalFlags(HGLOBAL mem);
 
 LPSTR lstrcpynA(LPSTR dst, LPCSTR src, int maxLength);

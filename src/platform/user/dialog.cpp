@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/hooks/failure_injection.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
@@ -104,7 +105,7 @@ void DefaultProcessing(HWND dialog, UINT message, WPARAM wParam)
         SendMessageA(dialog, WM_CLOSE, 0, 0);
     else if (message == WM_CLOSE)
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     static_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL).bits));
+                     static_cast<LPARAM>(FindDlgItem(dialog, IDCANCEL).bits));
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ LRESULT DialogManagerMessage(HWND handle, PlatformWindow &window, UINT message, 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     const DialogTemplate *t = FindDialogTemplate(instance, templateName);
-    if (!t || !driver)
+    if (!t || !driver || PlatformCallFails(CallDialogBoxParam))
         return -1;
     const PlatformDialogDriver drive = driver;  // the driver may replace itself while it runs
     const HWND dialog = CreateDialogWindow(*t, owner, proc, param);
@@ -163,6 +164,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     const DialogTemplate *t = FindDialogTemplate(instance, templateName);
+    if (PlatformCallFails(CallCreateDialogParam))
+        return nullptr;
     return t ? CreateDialogWindow(*t, owner, proc, param) : nullptr;
 }
 

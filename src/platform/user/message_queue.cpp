@@ -25,7 +25,7 @@ void TakeInterrupt()
     if (!target)
         return;
     interruptPending = 0;
-    const HWND cancel = GetDlgItem(target, IDCANCEL);
+    const HWND cancel = FindDlgItem(target, IDCANCEL);
     queue.push_back(MSG{target, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.bits), 0, {0, 0}});
 }
 
@@ -91,7 +91,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
     if (message->message == WM_KEYDOWN && (message->wParam == VK_ESCAPE || message->wParam == VK_RETURN)) {
         const int id = message->wParam == VK_ESCAPE ? IDCANCEL : IDOK;
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                     static_cast<LPARAM>(GetDlgItem(dialog, id).bits));
+                     static_cast<LPARAM>(FindDlgItem(dialog, id).bits));
         return TRUE;
     }
     DispatchMessageA(message);

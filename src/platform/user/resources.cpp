@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/hooks/failure_injection.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "platform/user/resources.h"
 #include "res/resource.h"
@@ -75,7 +76,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
     if (!buffer || bufferMax <= 0)
         return 0;
     buffer[0] = '\0';
-    if (instance != PlatformFilterModule())
+    if (instance != PlatformFilterModule() || PlatformCallFails(CallLoadString))
         return 0;
     for (const StringResource &s : strings) {
         if (s.id != id)

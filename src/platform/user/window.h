@@ -27,3 +27,5 @@ using WindowTable = HandleTable<PlatformWindow, std::recursive_mutex>;
 WindowTable &Windows();
 
 HWND PlatformCreateWindow(std::unique_ptr<PlatformWindow> window);
+// GetDlgItem without its failure injection, for the stand-in's own lookups.
+HWND FindDlgItem(HWND dialog, int id);

@@ -2,6 +2,7 @@
 // rectangle and position, and the thread's active window.
 #include <cstring>
 
+#include "platform/hooks/failure_injection.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -35,7 +36,7 @@ HWND &ActiveWindow()
     return active;
 }
 
-HWND GetDlgItem(HWND dialog, int id)
+HWND FindDlgItem(HWND dialog, int id)
 {
     return Windows().With(dialog.bits, [&](PlatformWindow *w) -> HWND {
         if (!w || w->windowClass != WindowClass::Dialog)
@@ -47,16 +48,19 @@ HWND GetDlgItem(HWND dialog, int id)
     });
 }
 
+// The stand-in finds its own controls with FindDlgItem: only the filter's calls can be made to fail.
+HWND GetDlgItem(HWND dialog, int id) { return PlatformCallFails(CallGetDlgItem) ? nullptr : FindDlgItem(dialog, id); }
+
 int GetDlgCtrlID(HWND control)
 {
     return WithFrame(control, 0, [](WindowFrame &f) { return f.parent ? f.id : 0; });
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(FindDlgItem(dialog, id), text); }
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount)
 {
-    return static_cast<UINT>(GetWindowTextA(GetDlgItem(dialog, id), text, maxCount));
+    return static_cast<UINT>(GetWindowTextA(FindDlgItem(dialog, id), text, maxCount));
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text)

@@ -236,7 +236,7 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
         for (int i = 0; i < 200; ++i)
             wrong += session.Import(host::ModeInteractive) != reference;
         EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(host::OwnWindows(wt::kProgress).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::ProgressCaption).empty());
         to = Measure();
         Report("200 interactive imports", from, to);
         ExpectFlat(from, to);
@@ -249,8 +249,8 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
                 from = Measure();
             bool seen = false;
             host::Driver driver([&] {
-                seen = host::WaitForWindow(wt::kPicker) != nullptr;
-                host::CancelAll(wt::kPicker);
+                seen = host::WaitForWindow(wt::PickerCaption) != nullptr;
+                host::CancelAll(wt::PickerCaption);
             });
             EXPECT_EQ(session.Preferences(host::ModeInteractive), 0);
             EXPECT_TRUE(driver.Join());
@@ -258,7 +258,7 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
             session.Edit([](host::Block &b) { b.pendingError = 0; });
         }
         EXPECT_EQ(cancelled, 220);
-        EXPECT_TRUE(host::OwnWindows(wt::kPicker).empty());
+        EXPECT_TRUE(host::OwnWindows(wt::PickerCaption).empty());
         EXPECT_EQ(session.LockCount(), 0u);
         to = Measure();
         Report("200 picker sessions", from, to);
@@ -299,7 +299,7 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
     // closes. The heap it used to leave (the exception pool) is gone: exception_memory.cpp.
     ExpectFlat(from, to, 1000);
 
-    for (const char *caption : {wt::kPicker, wt::kProgress, wt::kAbout})
+    for (const char *caption : {wt::PickerCaption, wt::ProgressCaption, wt::AboutCaption})
         EXPECT_TRUE(host::OwnWindows(caption).empty()) << caption;
 }
 

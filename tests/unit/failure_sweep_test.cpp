@@ -135,6 +135,13 @@ int Sweep(uint32_t calls, const SweepSteps &steps)
     return points;
 }
 
+void Aim(HostBlock &block, const kw::TempFile &file, int16_t index, uint16_t mode)
+{
+    block.SetPath(file.Path());
+    block.SetIndex(index);
+    block.SetMode(mode);
+}
+
 class FailureSweep : public ::testing::Test {
 protected:
     void TearDown() override
@@ -151,9 +158,7 @@ TEST_F(FailureSweep, ImportGivesTheCodeOrTheWholeMetafileAndLeavesNothing)
         SCOPED_TRACE(g.what);
         kw::TempFile file{g.library.Build()};
         HostBlock block;
-        block.SetPath(file.Path());
-        block.SetIndex(g.index);
-        block.SetMode(ModeInteractive);
+        Aim(block, file, g.index, ModeInteractive);
 
         PictureInfo reference = UntouchedPicture();
         ASSERT_EQ(block.Import(reference), 0);
@@ -195,9 +200,7 @@ TEST_F(FailureSweep, QueryPassReportsOrLeavesTheReasonPending)
         SCOPED_TRACE(g.what);
         kw::TempFile file{g.library.Build()};
         HostBlock block;
-        block.SetPath(file.Path());
-        block.SetIndex(g.index);
-        block.SetMode(ModeQuery);
+        Aim(block, file, g.index, ModeQuery);
         const PreferenceBlock fresh = block.Read();
         ASSERT_EQ(block.Preferences(), 0);
         const PreferenceBlock reference = block.Read();

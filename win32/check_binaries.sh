@@ -27,9 +27,14 @@ while read -r name; do
     [[ $name =~ $system_dlls ]] || fail "kelvara.dll needs $name"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 
-# The runtime's exception allocator sets aside a pool at load that FreeLibrary never gives back.
-if "$objdump" -t "$dll" | grep -q emergency_pool; then
-    fail "kelvara.dll holds the runtime's emergency exception pool (exception_memory.cpp not linked?)"
+# The pieces of the static runtime that would leave something behind at each FreeLibrary: the
+# exception allocator's pool, and the semaphores and TLS indexes of libgcc's frame registry and
+# emulated thread-local storage (see exception_memory.cpp, exception_globals.cpp, unwind_tables.cpp).
+if "$objdump" -t "$dll" | grep -q -e emergency_pool -e __emutls_get_address -e __register_frame_info_bases; then
+    fail "kelvara.dll links a piece of the runtime that leaks at each reload"
+fi
+if grep -q -E '\b(CreateSemaphore[AW]|TlsAlloc)\b' <<<"$dump"; then
+    fail "kelvara.dll imports CreateSemaphore or TlsAlloc, whose objects nothing would give back"
 fi
 
 while read -r name; do

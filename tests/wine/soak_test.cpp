@@ -91,11 +91,11 @@ void Report(const char *phase, const Usage &from, const Usage &to)
 
 // Flat: memory within 1 MiB, no kernel handle more, and no GDI objects but the few that Wine's
 // dialogs make once and keep (a handful over 200 pickers, not one a session).
-void ExpectFlat(const Usage &from, const Usage &to, unsigned handlesLeft = 0)
+void ExpectFlat(const Usage &from, const Usage &to)
 {
     EXPECT_LE(static_cast<int64_t>(to.privateBytes - from.privateBytes), static_cast<int64_t>(MiB));
     EXPECT_LE(static_cast<int64_t>(to.heapBytes - from.heapBytes), static_cast<int64_t>(MiB));
-    EXPECT_LE(to.handles, from.handles + handlesLeft);
+    EXPECT_LE(to.handles, from.handles);
     EXPECT_LE(to.gdiObjects, from.gdiObjects + 8);
 }
 
@@ -276,13 +276,20 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
 
     // 4. The filter unloaded and loaded again, an import after each load: every load starts
     // from the DLL's own data, so each import is the first of its module and the same.
+    // An import that fails after it, so that each load also throws and catches.
+    const fixtures::LibraryFile foreign(kw::Bytes(200, 'x'));
+    const std::string foreignPath = host::WindowsPath(foreign.Path());
+    int refused = 0;
     auto cycle = [&] {
         Loaded filter;
         if (!filter.Ready())
             return std::string("not loaded");
         Session session(filter, path, 2);
         session.Preferences(host::ModeQuery);
-        return session.Import(host::ModeQuery);
+        std::string bits = session.Import(host::ModeQuery);
+        Session other(filter, foreignPath, 0);
+        refused += other.Import(host::ModeQuery) == "error 5301";
+        return bits;
     };
     for (int i = 0; i < 10; ++i)
         cycle();
@@ -291,13 +298,11 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
     for (int i = 0; i < 1000; ++i)
         wrong += cycle() != reference;
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(refused, 1010);
     const Usage to = Measure();
     Report("1000 loads and unloads, an import after each", from, to);
     EXPECT_EQ(GetModuleHandleA("kelvara.dll"), nullptr) << "the filter is unloaded";
-    // Still open: each load of the statically linked runtime leaves one kernel object behind,
-    // the semaphore libgcc's unwinder makes for its list of registered frames, which it never
-    // closes. The heap it used to leave (the exception pool) is gone: exception_memory.cpp.
-    ExpectFlat(from, to, 1000);
+    ExpectFlat(from, to);
 
     for (const char *caption : {wt::PickerCaption, wt::ProgressCaption, wt::AboutCaption})
         EXPECT_TRUE(host::OwnWindows(caption).empty()) << caption;

@@ -309,3 +309,36 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
 }
 
 }  // namespace
+
+namespace {
+
+// A host that gives every import a thread of its own: more threads than the filter keeps
+// exception state for, one after another, each import failing (so throwing inside the filter).
+// Every one gets its code, and the threads that ended leave nothing behind.
+TEST(Soak, ThreadAfterThreadEachWithAFailingImport)
+{
+    const fixtures::LibraryFile foreign(kw::Bytes(200, 'x'));
+    const std::string path = host::WindowsPath(foreign.Path());
+    Loaded filter;
+    ASSERT_TRUE(filter.Ready());
+    auto importOnItsOwnThread = [&] {
+        std::string result;
+        host::Driver thread([&] {
+            Session session(filter, path, 0);
+            result = session.Import(host::ModeQuery);
+        });
+        return thread.Join() ? result : "still running";
+    };
+    for (int i = 0; i < 10; ++i)
+        importOnItsOwnThread();
+    const Usage from = Measure();
+    int refused = 0;
+    for (int i = 0; i < 600; ++i)
+        refused += importOnItsOwnThread() == "error 5301";
+    EXPECT_EQ(refused, 600);
+    const Usage to = Measure();
+    Report("600 threads, a failing import on each", from, to);
+    ExpectFlat(from, to);
+}
+
+}  // namespace

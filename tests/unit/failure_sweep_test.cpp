@@ -37,9 +37,11 @@ std::vector<int16_t> ImportCodes(PlatformCall call)
     if (call == CallCount || Optional(call))
         return {0};
     switch (call) {
-    case CallHeap:
+    case CallHeap: return {0, OutOfMemory, MetafileFailed};
     case CallSetFilePointer: return {0, OutOfMemory};
     case CallCloseMetaFile: return {MetafileFailed};
+    // A record the recorder could not keep: the drawing call fails, or the close does.
+    case CallWriteRecord: return {OutOfMemory, MetafileFailed};
     case CallReadFileShort: return {BadFileData};
     default: return {OutOfMemory};
     }

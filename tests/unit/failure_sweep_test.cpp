@@ -160,7 +160,9 @@ TEST_F(FailureSweep, ImportGivesTheCodeOrTheWholeMetafileAndLeavesNothing)
         SCOPED_TRACE(g.what);
         kw::TempFile file{g.library.Build()};
         HostBlock block;
-        Aim(block, file, g.index, ModeInteractive);
+        Aim(block, file, g.index, ModeQuery);
+        ASSERT_EQ(block.Preferences(), 0);  // as a host does first: the filter learns its module
+        block.SetMode(ModeInteractive);
 
         PictureInfo reference = UntouchedPicture();
         ASSERT_EQ(block.Import(reference), 0);
@@ -282,8 +284,16 @@ TEST_F(FailureSweep, PickerWithPreviewEndsCleanly)
         };
         const int points = Sweep(FailingCalls, {reset, pick, check});
         const int shortReads = Sweep(ShortReads, {reset, pick, check});
-        std::printf("[ sweep ] picker with preview, %s: %d failure points, %d short reads\n",
-                    button == IDOK ? "OK" : "Cancel", points, shortReads);
+        // The error path too: the list's library cannot be opened (the pass's own open is the
+        // first), so the picker reports it, and every point after that fails in turn.
+        auto listUnreadable = [&] {
+            reset();
+            PlatformFailCalls(CallCreateFile, 1, 1);
+        };
+        const int errorPoints = Sweep(FailingCalls & ~PlatformCallBit(CallCreateFile), {listUnreadable, pick, check});
+        std::printf("[ sweep ] picker with preview, %s: %d failure points, %d short reads; with the list "
+                    "unreadable, %d\n",
+                    button == IDOK ? "OK" : "Cancel", points, shortReads, errorPoints);
         PlatformSetPaintObserver(nullptr);
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hooks.h"
 #include "libraries.h"
 #include "window_wait.h"
 #include "wine_test.h"
@@ -229,6 +230,11 @@ TEST(Soak, AllDayHostStaysFlatAndEveryLoadStartsFresh)
 
         // 2. Interactive imports, each with its progress dialog. The first dialogs of a process
         // bring in the system's classes, fonts and theme: they are the warm-up.
+        {
+            host::CreatedWindows created;
+            EXPECT_EQ(session.Import(host::ModeInteractive), reference);
+            EXPECT_TRUE(created.Saw(wt::ProgressCaption)) << "an interactive import shows its progress";
+        }
         for (int i = 0; i < 20; ++i)
             session.Import(host::ModeInteractive);
         from = Measure();

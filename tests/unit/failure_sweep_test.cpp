@@ -196,6 +196,24 @@ TEST_F(FailureSweep, ImportGivesTheCodeOrTheWholeMetafileAndLeavesNothing)
     }
 }
 
+// GetFilterInfo: a block, or none and nothing left behind.
+TEST_F(FailureSweep, FilterInfoHandsOverABlockOrNone)
+{
+    const PlatformHandleCounts before = PlatformLiveHandles();
+    HGLOBAL handle = nullptr;
+    int16_t result = 0;
+    auto check = [&](PlatformCall failed) {
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(handle == nullptr, failed != CallCount);
+        EXPECT_EQ(GlobalFlags(handle), handle ? 0u : GMEM_INVALID_HANDLE);
+        GlobalFree(handle);
+        EXPECT_EQ(PlatformLiveHandles(), before);
+    };
+    const int points =
+        Sweep(FailingCalls, {[&] { handle = nullptr; }, [&] { result = GetFilterInfo(0, 0, &handle, 0); }, check});
+    std::printf("[ sweep ] GetFilterInfo: %d failure points\n", points);
+}
+
 // Query mode: count and name, or the reason in the block for the import to give; the picker's
 // mode is the next test.
 TEST_F(FailureSweep, QueryPassReportsOrLeavesTheReasonPending)

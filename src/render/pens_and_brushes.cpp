@@ -46,18 +46,18 @@ void LibraryReader::SetBrush(COLORREF color)
         throw FilterError(OutOfMemory);
 }
 
-// Ending a drawing: the pen and brush leave the surface before they are deleted.
+// Ending a drawing: the pen and brush leave the surface before they are deleted. A drawing on
+// no surface at all (a window whose DC could not be had) still made them: they go too.
 void LibraryReader::EndDrawing()
 {
-    if (!dc)
-        return;
     ReleasePen();
     ReleaseBrush();
 }
 
 void LibraryReader::ReleasePen()
 {
-    SelectObject(dc, GetStockObject(BLACK_PEN));  // never delete an object while it is selected
+    if (dc)
+        SelectObject(dc, GetStockObject(BLACK_PEN));  // never delete an object while it is selected
     if (pen) {
         DeleteObject(pen);
         pen = nullptr;
@@ -66,7 +66,8 @@ void LibraryReader::ReleasePen()
 
 void LibraryReader::ReleaseBrush()
 {
-    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    if (dc)
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
     if (brush) {
         DeleteObject(brush);
         brush = nullptr;

@@ -13,6 +13,7 @@
 #include "host_fixture.h"
 #include "picker_driver.h"
 #include "platform/hooks/failure_injection.h"
+#include "platform/hooks/failure_points.h"
 #include "platform/hooks/live_objects.h"
 
 namespace {
@@ -117,18 +118,23 @@ struct SweepSteps {
 
 int Sweep(uint32_t calls, const SweepSteps &steps)
 {
-    steps.prepare();
-    PlatformFailPoint(calls, 0);
-    steps.operation();
-    const int points = PlatformFailurePointsMet();
-    PlatformClearFailures();
-    steps.check(CallCount);
-    for (int n = 1; n <= points; ++n) {
+    int points = 0;
+    auto run = [&](int point) {
         steps.prepare();
-        PlatformFailPoint(calls, n);
+        PlatformSweepCalls(calls);
+        PlatformFailPoint(static_cast<uint64_t>(point));
         steps.operation();
         const PlatformCall failed = PlatformFailedCall();
+        if (point == 0)
+            points = static_cast<int>(PlatformFailurePointsMet());
         PlatformClearFailures();
+        PlatformFailPoint(0);
+        return failed;
+    };
+    run(0);
+    steps.check(CallCount);
+    for (int n = 1; n <= points; ++n) {
+        const PlatformCall failed = run(n);
         SCOPED_TRACE("point " + std::to_string(n) + " of " + std::to_string(points) + ", call " +
                      std::to_string(failed));
         EXPECT_NE(failed, CallCount);
@@ -199,7 +205,7 @@ TEST_F(FailureSweep, ImportGivesTheCodeOrTheWholeMetafileAndLeavesNothing)
 // GetFilterInfo: a block, or none and nothing left behind.
 TEST_F(FailureSweep, FilterInfoHandsOverABlockOrNone)
 {
-    const PlatformHandleCounts before = PlatformLiveHandles();
+    const std::string before = PlatformDescribeLiveObjects(PlatformCountLiveObjects());
     HGLOBAL handle = nullptr;
     int16_t result = 0;
     auto check = [&](PlatformCall failed) {
@@ -207,7 +213,7 @@ TEST_F(FailureSweep, FilterInfoHandsOverABlockOrNone)
         EXPECT_EQ(handle == nullptr, failed != CallCount);
         EXPECT_EQ(GlobalFlags(handle), handle ? 0u : GMEM_INVALID_HANDLE);
         GlobalFree(handle);
-        EXPECT_EQ(PlatformLiveHandles(), before);
+        EXPECT_EQ(PlatformDescribeLiveObjects(PlatformCountLiveObjects()), before);
     };
     const int points =
         Sweep(FailingCalls, {[&] { handle = nullptr; }, [&] { result = GetFilterInfo(0, 0, &handle, 0); }, check});

@@ -1,5 +1,7 @@
 #include "platform/hooks/failure_injection.h"
 
+#include "platform/hooks/failure_points.h"
+
 namespace {
 
 struct FailurePlan {
@@ -8,9 +10,7 @@ struct FailurePlan {
 };
 
 struct Sweep {
-    uint32_t calls = 0;  // the kinds of call that count as points
-    int point = 0;       // the point that fails; 0 for none
-    int met = 0;         // points met so far
+    uint32_t calls = 0;  // the kinds of call that count as failure points
     PlatformCall failed = CallCount;
 };
 
@@ -33,9 +33,7 @@ void PlatformClearFailures()
     held = false;
 }
 
-void PlatformFailPoint(uint32_t calls, int point) { sweep = Sweep{calls, point > 0 ? point : 0, 0}; }
-
-int PlatformFailurePointsMet() { return sweep.met; }
+void PlatformSweepCalls(uint32_t calls) { sweep = Sweep{calls, CallCount}; }
 
 PlatformCall PlatformFailedCall() { return sweep.failed; }
 
@@ -45,12 +43,9 @@ bool PlatformCallFails(PlatformCall call)
 {
     if (held)
         return false;
-    if (sweep.calls & PlatformCallBit(call)) {
-        ++sweep.met;
-        if (sweep.met == sweep.point) {
-            sweep.failed = call;
-            return true;
-        }
+    if ((sweep.calls & PlatformCallBit(call)) && PlatformFailurePointFails()) {
+        sweep.failed = call;
+        return true;
     }
     FailurePlan &plan = plans[call];
     if (plan.count == 0)

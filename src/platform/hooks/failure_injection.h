@@ -42,12 +42,10 @@ constexpr uint32_t PlatformCallBit(PlatformCall call) { return 1u << call; }
 void PlatformFailCalls(PlatformCall call, int count, int after = 0);
 void PlatformClearFailures();
 
-// A sweep over failure points: from now on every call of a kind in `calls` (PlatformCallBit
-// values or-ed) is one point, counted from 1 in the order they happen; point `point` fails as
-// above and the others go through. Point 0 fails none and only counts. PlatformClearFailures
-// ends the sweep too.
-void PlatformFailPoint(uint32_t calls, int point);
-int PlatformFailurePointsMet();
+// Sweeps: from now on, on this thread, every call of a kind in `calls` (PlatformCallBit values
+// or-ed) is a failure point of failure_points.h, counted there and failing as above when it is
+// the point armed with PlatformFailPoint. PlatformClearFailures ends it.
+void PlatformSweepCalls(uint32_t calls);
 // The kind of call at the point that failed; CallCount while none has.
 PlatformCall PlatformFailedCall();
 

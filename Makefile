@@ -12,7 +12,9 @@ CMAKE_BENCH = cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 
-.PHONY: setup native win32 asan web test test-native test-win32 test-asan test-web fuzz bench bench-web demo sample clean
+PREFIX ?= /usr/local
+
+.PHONY: setup native win32 asan web test test-native test-win32 test-asan test-web fuzz bench bench-web demo sample install uninstall clean
 
 setup:
 	@scripts/setup
@@ -76,6 +78,14 @@ demo: native
 # Regenerates the bundled sample library with our writer.
 sample: native
 	@build/native/kelvara-mksample samples/demo.kqlib
+
+# kelvara and the desktop's entries for libraries under PREFIX (DESTDIR for a staged install);
+# uninstall removes what the last install wrote, listed in build/native/install_manifest.txt.
+install: native
+	DESTDIR="$(DESTDIR)" cmake --install build/native --prefix "$(abspath $(PREFIX))"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=build/native/install_manifest.txt -P desktop/uninstall.cmake
 
 clean:
 	rm -rf build out

@@ -9,6 +9,9 @@
 //                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
 //   sweep OUT      the failure sweeps' three: plain, packed with a chunk table, a path with curves
 //   sizes OUT      a small graphic, a large one (about 20 KB as SVG) and a small one
+//   kind OUT TAG NAME N [COUNT]
+//                  a library of kind tag TAG named NAME with N small graphics ("Graphic 0", ...),
+//                  whose header claims COUNT of them when given
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -159,12 +162,20 @@ kw::Library Bomb()
     return lib;
 }
 
+kw::Library OfKind(const std::string &tag, const std::string &name, int count)
+{
+    kw::Library lib(tag, name);
+    for (int i = 0; i < count; ++i)
+        lib.Add("Graphic " + std::to_string(i), Graphic(static_cast<uint32_t>(i)));
+    return lib;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep|sizes OUT [N]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep|sizes|kind|broken OUT [ARGS]\n");
         return 2;
     }
     try {
@@ -197,6 +208,11 @@ int main(int argc, char **argv)
             lib = kw::Library("KQA", "Sizes").Add("Small", Graphic(1)).Add("Large", BusyGraphic(2)).Add("Tiny", Graphic(3));
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
+        else if (what == "kind" && (argc == 6 || argc == 7)) {
+            lib = OfKind(argv[3], argv[4], std::atoi(argv[5]));
+            if (argc == 7)
+                lib.entryCount = static_cast<int16_t>(std::atoi(argv[6]));
+        }
         else {
             std::fprintf(stderr, "kelvara-testlib: unknown library %s\n", argv[1]);
             return 2;

@@ -1,0 +1,22 @@
+# cmake -DMANIFEST=install_manifest.txt -P uninstall.cmake: removes every file an install wrote,
+# and refreshes the file-type database that knew our type, so that it forgets it. The manifest
+# names the files without DESTDIR, so a staged install is removed with the same DESTDIR.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} is missing (make install writes it)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+foreach(file IN LISTS installed)
+  set(path "$ENV{DESTDIR}${file}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+  endif()
+  if(path MATCHES "^(.*/mime)/packages/kelvara\\.xml$")
+    set(mime "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+find_program(update_mime_database update-mime-database)
+if(mime AND EXISTS "${mime}/mime.cache" AND update_mime_database)
+  execute_process(COMMAND "${update_mime_database}" "${mime}" COMMAND_ERROR_IS_FATAL ANY)
+endif()
+file(REMOVE "${MANIFEST}")

@@ -1,0 +1,13 @@
+# Sourced by the desktop tests: a home and a data path of the test's own, pointing at the
+# prefix that install.sh installed into, so that the machine's own settings play no part.
+desktop_scratch=$1
+prefix=$desktop_scratch/prefix
+export HOME=$desktop_scratch/home
+export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
+export XDG_DATA_DIRS=$prefix/share:/usr/share
+export XDG_RUNTIME_DIR=$HOME/runtime
+# gio needs no session bus for local files; without these it would try to start one.
+export GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -24,7 +24,7 @@ int32_t LibraryReader::ReadHeader()
 {
     uint8_t header[LibraryHeaderBytes];
     ReadBytes(header, LibraryHeaderBytes);
-    if (std::memcmp(header, "KQLIBRARY", 9) != 0)
+    if (std::memcmp(header, LibraryMagic, LibraryMagicBytes) != 0)
         throw FilterError(NotMyFile);
     kind = KindNone;
     for (const KindTag &t : KindTags)

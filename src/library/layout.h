@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr int32_t LibraryHeaderBytes = 128;
+// A library starts with these 9 characters, without a terminator.
+constexpr char LibraryMagic[] = "KQLIBRARY";
+constexpr int32_t LibraryMagicBytes = 9;
 constexpr int32_t LibraryNameAt = 16;
 constexpr int32_t EntryCountAt = 54;
 constexpr int32_t NameBytes = 32;

@@ -148,7 +148,7 @@ printf 'NOTALIBRARY%0117d' 0 >wrong.kqlib
 expect_status 1 "$kelvara" convert wrong.kqlib -o nothing
 grep -qx 'kelvara: wrong.kqlib: Not my file (5301)' err.txt || fail "wrong magic: $(cat err.txt)"
 for args in "demo.kqlib" "-o x" "demo.kqlib -o x --jobs 0" "demo.kqlib -o x --jobs two" \
-            "demo.kqlib -o x --format gif" "demo.kqlib -o x --bogus" "a.kqlib b.kqlib -o x"; do
+            "demo.kqlib -o x --format gif" "demo.kqlib -o x --bogus"; do
     # shellcheck disable=SC2086
     expect_status 2 "$kelvara" convert $args
     grep -q '^usage: kelvara convert' err.txt || fail "no usage line for: $args"

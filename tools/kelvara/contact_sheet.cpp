@@ -1,5 +1,6 @@
 #include "contact_sheet.h"
 
+#include "html_text.h"
 #include "name_text.h"
 
 namespace {
@@ -19,28 +20,6 @@ div.picture.failed { color: #a00; background: #fee; }
 .files { font-size: 11px; }
 .files a { color: #36c; margin-right: 6px; }
 )";
-
-// A relative URL for a file of the folder: everything but unreserved characters encoded.
-std::string FileUrl(const std::string &name)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
-std::string HtmlText(const std::string &name) { return MarkupEscaped(VisibleName(name)); }
 
 const ConvertedFile *FileOf(const GraphicResult &g, const char *format)
 {

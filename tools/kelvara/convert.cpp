@@ -1,17 +1,19 @@
 // kelvara convert LIBRARY -o DIR: every graphic of a library as SVG, WMF, PNG or PDF files, with
 // a contact sheet (index.html), a manifest (manifest.json) and, with PDF, the whole library as
-// one PDF.
+// one PDF. Several paths, or a folder, are an archive (archive_convert.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "contact_sheet.h"
-#include "conversion.h"
+#include "convert.h"
 #include "failure.h"
 #include "job_pool.h"
 #include "library_pdf.h"
@@ -26,14 +28,6 @@
 #include "verbs.h"
 
 namespace {
-
-struct ConvertOptions {
-    const char *library = nullptr;
-    std::string folder;
-    std::vector<std::string> formats{"svg", "wmf"};
-    int jobs = 0;
-    bool quiet = false;
-};
 
 // "svg,png": each format once, in the order given; "both" is svg,wmf.
 bool ParseFormats(const std::string &list, std::vector<std::string> &formats)
@@ -69,7 +63,11 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
                         "  --format F,...   any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the\n"
                         "                   default); pdf also writes the library as one PDF, LIBRARY.pdf\n"
                         "  --jobs N         graphics converted at once (default: one per core)\n"
+                        "  --update         keep the files that are not older than their library\n"
                         "  --quiet          no progress bar and no summary unless a graphic failed\n"
+                        "Several PATHs, or a folder (searched for libraries by their content), are an\n"
+                        "archive: each library goes to DIR/NAME/, listed in DIR/index.html and\n"
+                        "DIR/manifest.json with the files skipped and why.\n"
                         "Exit status 0 when every graphic was converted, 1 when any failed.\n",
                         verb.usage, verb.summary);
             return -1;
@@ -86,67 +84,86 @@ int ParseOptions(int argc, char **argv, ConvertOptions &options)
             options.jobs = static_cast<int>(n);
         } else if (arg == "--quiet" || arg == "-q") {
             options.quiet = true;
-        } else if (arg.starts_with("-") || options.library) {
+        } else if (arg == "--update") {
+            options.update = true;
+        } else if (arg.starts_with("-")) {
             return UsageError(verb);
         } else {
-            options.library = argv[i];
+            options.paths.push_back(arg);
         }
     }
-    if (!options.library || options.folder.empty())
+    if (options.paths.empty() || options.folder.empty())
         return UsageError(verb);
     if (options.jobs == 0)
         options.jobs = DefaultJobs();
     return 0;
 }
 
+// With --update, a file of the folder that is not older than its library is kept.
+bool UpToDate(const ConvertOptions &options, const LibraryConversion &library, const std::string &name)
+{
+    struct stat st;
+    if (!options.update || !library.modified ||
+        fstatat(library.folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const struct timespec &m = *library.modified;
+    return st.st_mtim.tv_sec > m.tv_sec || (st.st_mtim.tv_sec == m.tv_sec && st.st_mtim.tv_nsec >= m.tv_nsec);
+}
+
 struct PendingFile {
     std::string format, name;
+    bool kept = false;  // up to date: left as it is
     std::vector<uint8_t> bytes;
 };
 
-void RemoveWritten(const OutputFolder &folder, GraphicResult &g)
+// Takes back the files of `pending` this run wrote, the first `written` of them; kept ones stay.
+void RemoveWritten(const OutputFolder &folder, const std::vector<PendingFile> &pending, size_t written)
 {
-    for (const ConvertedFile &f : g.files)
-        RemoveFolderFile(folder, f.name);
-    g.files.clear();
+    for (size_t i = 0; i < written; ++i)
+        if (!pending[i].kept)
+            RemoveFolderFile(folder, pending[i].name);
 }
 
 // Every file of the graphic is made in memory before the first is written, and the ones
 // written are taken back when a later one fails: a graphic has all its files or none. The
-// picture is kept in `kept` when the library's PDF needs it. Throws FilterError or bad_alloc.
-void ConvertFiles(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g, ImportedPicture *kept)
+// picture is kept for the library's PDF when it needs one. Throws FilterError or bad_alloc.
+void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g)
 {
-    ImportedPicture picture = ImportPicture(options.library, g.index, nullptr);
+    ImportedPicture picture = ImportPicture(library.library.c_str(), g.index, nullptr);
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
     for (const std::string &format : options.formats) {
-        PendingFile file{format, g.stem + "." + format, {}};
+        PendingFile file{format, g.stem + "." + format, false, {}};
+        file.kept = UpToDate(options, library, file.name);
         PictureFormat as = PictureFormat::Svg;
         PictureFormatNamed(format, as);
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{}, file.bytes,
-                              g.error))
+        if (!file.kept && !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
+                                            file.bytes, g.error))
             return;
         pending.push_back(std::move(file));
     }
-    g.files.reserve(pending.size());  // so that recording a written file cannot fail
+    g.files.reserve(pending.size());  // so that recording the files cannot fail
+    size_t written = 0;
     try {
-        for (PendingFile &file : pending) {
+        for (; written < pending.size(); ++written) {
+            PendingFile &file = pending[written];
             std::string why;
-            if (!WriteFolderFile(folder, file.name, file.bytes, why)) {
+            if (!file.kept && !WriteFolderFile(library.folder, file.name, file.bytes, why)) {
                 g.error = "cannot write " + file.name + ": " + why;
-                RemoveWritten(folder, g);
+                RemoveWritten(library.folder, pending, written);
                 return;
             }
-            g.files.push_back({std::move(file.format), std::move(file.name)});
         }
     } catch (...) {
-        RemoveWritten(folder, g);
+        RemoveWritten(library.folder, pending, written);
         throw;
     }
+    for (PendingFile &file : pending)
+        g.files.push_back({std::move(file.format), std::move(file.name)});
     g.converted = true;
-    if (kept)
-        *kept = std::move(picture);
+    if (!library.pdfName.empty())
+        library.pictures[static_cast<size_t>(g.index)] = std::move(picture);
 }
 
 void Fail(GraphicResult &g, FilterError code)
@@ -155,25 +172,12 @@ void Fail(GraphicResult &g, FilterError code)
     g.code = code;
 }
 
-// One graphic, start to end; whatever goes wrong stays with this graphic.
-void ConvertGraphic(const ConvertOptions &options, const OutputFolder &folder, GraphicResult &g,
-                    ImportedPicture *kept) noexcept
-{
-    try {
-        ConvertFiles(options, folder, g, kept);
-    } catch (FilterError code) {
-        Fail(g, code);
-    } catch (const std::bad_alloc &) {
-        Fail(g, OutOfMemory);
-    }
-}
-
 // One line: how many were converted, and the first few failures with their errors.
 void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
 {
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
     const int32_t failed = conversion.Failed();
-    std::string line = "kelvara: " + std::string(options.library) + ": converted " +
+    std::string line = "kelvara: " + options.paths[0] + ": converted " +
                        std::to_string(count - failed) + " of " + std::to_string(count) +
                        (count == 1 ? " graphic" : " graphics") + " into " + options.folder;
     int32_t listed = 0;
@@ -190,24 +194,21 @@ void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-bool WriteText(const OutputFolder &folder, const std::string &name, const std::string &text, std::string &why)
+bool IsFolder(const std::string &path)
 {
-    return WriteFolderFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()), why);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The conversion after its options; throws bad_alloc when the host's own memory runs out.
-int Convert(const ConvertOptions &options)
+}  // namespace
+
+void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
+                       bool &opened)
 {
-    Listing listing;
-    bool opened = false;
-    try {
-        listing = ReadLibraryListing(options.library, opened);
-    } catch (FilterError e) {
-        return ReportFailure(options.library, e, opened);
-    }
-    Conversion conversion;
-    conversion.libraryName = listing.name;
-    conversion.kind = listing.kind;
+    const Listing listing = ReadLibraryListing(library.c_str(), opened);
+    out.library = library;
+    out.conversion.libraryName = listing.name;
+    out.conversion.kind = listing.kind;
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics)
         names.push_back(graphic.name);
@@ -216,35 +217,86 @@ int Convert(const ConvertOptions &options)
     if (libraryPdf)
         names.push_back(listing.name);
     std::vector<std::string> stems = UniqueStems(names);
-    std::string libraryPdfName;
     if (libraryPdf) {
-        libraryPdfName = stems.back() + ".pdf";
+        out.pdfName = stems.back() + ".pdf";
         names.pop_back();
         stems.pop_back();
+        out.pictures.resize(names.size());
     }
-    conversion.graphics.resize(names.size());
+    out.conversion.graphics.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        conversion.graphics[i].index = static_cast<int32_t>(i);
-        conversion.graphics[i].name = names[i];
-        conversion.graphics[i].stem = stems[i];
+        out.conversion.graphics[i].index = static_cast<int32_t>(i);
+        out.conversion.graphics[i].name = names[i];
+        out.conversion.graphics[i].stem = stems[i];
     }
+    struct stat st;
+    if (::stat(library.c_str(), &st) == 0)
+        out.modified = st.st_mtim;
+}
 
-    struct Folder {
-        OutputFolder folder;
-        ~Folder() { CloseOutputFolder(folder); }
-    } open;
-    const OutputFolder &folder = open.folder;
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept
+{
+    try {
+        ConvertFiles(options, library, g);
+    } catch (FilterError code) {
+        Fail(g, code);
+    } catch (const std::bad_alloc &) {
+        Fail(g, OutOfMemory);
+    }
+}
+
+bool WriteNamedText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
+                    std::string &why)
+{
+    if (WriteFolderText(folder, name, text, keepSame, why))
+        return true;
+    why = "cannot write " + name + ": " + why;
+    return false;
+}
+
+bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &library,
+                             std::vector<std::string> &failures)
+{
+    // A library PDF that cannot be written still leaves the manifest, which says what was.
     std::string why;
-    if (!OpenOutputFolder(options.folder, open.folder, why)) {
+    if (!library.pdfName.empty() && !UpToDate(options, library, library.pdfName) &&
+        !WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
+        failures.push_back(library.pdfName + ": " + why);
+    // The manifest first: it tells which graphics were written even when the sheet cannot be.
+    if (!WriteNamedText(library.folder, "manifest.json", ManifestJson(library.conversion), options.update, why) ||
+        !WriteNamedText(library.folder, "index.html", ContactSheetHtml(library.conversion), options.update, why))
+        failures.push_back(why);
+    CloseOutputFolder(library.folder);
+    return failures.empty();
+}
+
+namespace {
+
+// The conversion after its options; throws bad_alloc when the host's own memory runs out.
+int Convert(const ConvertOptions &options)
+{
+    // One library keeps the layout it always had: its files straight into the folder.
+    if (options.paths.size() > 1 || IsFolder(options.paths[0]))
+        return RunArchiveConvert(options);
+
+    LibraryConversion library;
+    bool opened = false;
+    try {
+        ListForConversion(options, options.paths[0], library, opened);
+    } catch (FilterError e) {
+        return ReportFailure(options.paths[0].c_str(), e, opened);
+    }
+    Conversion &conversion = library.conversion;
+
+    std::string why;
+    if (!OpenOutputFolder(options.folder, library.folder, why)) {
         std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
         return 1;
     }
     const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
-    std::vector<ImportedPicture> pictures(libraryPdf ? count : 0);
     RunJobs(
-        count, options.jobs,
-        [&](int32_t i) { ConvertGraphic(options, folder, conversion.graphics[i], libraryPdf ? &pictures[i] : nullptr); },
+        count, options.jobs, [&](int32_t i) { ConvertGraphic(options, library, conversion.graphics[i]); },
         [&](int32_t done) {
             if (showProgress)
                 DrawProgressLine(done, count);
@@ -252,20 +304,12 @@ int Convert(const ConvertOptions &options)
     if (showProgress)
         ClearProgressLine();
 
-    // A library PDF that cannot be written still leaves the manifest, which says what was.
-    const bool pdfWritten = !libraryPdf || WriteLibraryPdf(folder, libraryPdfName, conversion, pictures, why);
-    if (!pdfWritten)
-        std::fprintf(stderr, "kelvara: %s: %s: %s\n", options.folder.c_str(), libraryPdfName.c_str(), why.c_str());
-    // The manifest first: it tells which graphics were written even when the sheet cannot be.
-    const auto written = [&](const char *name, const std::string &text) {
-        if (WriteText(folder, name, text, why))
-            return true;
-        std::fprintf(stderr, "kelvara: %s: cannot write %s: %s\n", options.folder.c_str(), name, why.c_str());
-        return false;
-    };
-    if (!written("manifest.json", ManifestJson(conversion)) || !written("index.html", ContactSheetHtml(conversion)) ||
-        !pdfWritten)
+    std::vector<std::string> failures;
+    if (!FinishLibraryConversion(options, library, failures)) {
+        for (const std::string &failure : failures)
+            std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), failure.c_str());
         return 1;
+    }
     if (!options.quiet || conversion.Failed())
         PrintSummary(options, conversion);
     return conversion.Failed() ? 1 : 0;
@@ -281,6 +325,6 @@ int RunConvert(int argc, char **argv)
             return parsed < 0 ? 0 : parsed;
         return Convert(options);
     } catch (const std::bad_alloc &) {
-        return ReportOutOfMemory(options.library ? options.library : "convert");
+        return ReportOutOfMemory(options.paths.empty() ? "convert" : options.paths[0].c_str());
     }
 }

@@ -51,11 +51,34 @@ bool OpenOutputFolder(const std::string &path, OutputFolder &folder, std::string
     return true;
 }
 
+bool OpenFolderIn(const OutputFolder &parent, const std::string &name, OutputFolder &folder, std::string &why)
+{
+    if (!IsPlainName(name)) {
+        why = "not a plain folder name";
+        return false;
+    }
+    if (::mkdirat(parent.fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        return false;
+    }
+    folder.fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 void CloseOutputFolder(OutputFolder &folder)
 {
     if (folder.fd >= 0)
         ::close(folder.fd);
     folder.fd = -1;
+}
+
+OutputFolder::~OutputFolder()
+{
+    CloseOutputFolder(*this);
 }
 
 bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
@@ -100,4 +123,30 @@ void RemoveFolderFile(const OutputFolder &folder, const std::string &name)
 {
     if (IsPlainName(name))
         ::unlinkat(folder.fd, name.c_str(), 0);
+}
+
+namespace {
+
+bool HoldsExactly(const OutputFolder &folder, const std::string &name, const std::string &text)
+{
+    const int fd = ::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string held;
+    char buffer[65536];
+    ssize_t n;
+    while (held.size() <= text.size() && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+        held.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return held == text;
+}
+
+}  // namespace
+
+bool WriteFolderText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
+                     std::string &why)
+{
+    if (keepSame && HoldsExactly(folder, name, text))
+        return true;
+    return WriteFolderFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()), why);
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Finding the libraries of an archive: the paths given, folders searched all the way down.
+// A library is known by its first bytes, whatever its name. Links are followed only where they
+// stay inside the folder given and do not lead back to a folder already searched, so that a
+// tree of links can neither leave it nor loop.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct SkippedFile {
+    std::string path;
+    std::string reason;  // "not a library", "link leaves the folder", strerror text, ...
+};
+
+struct ArchiveContents {
+    std::vector<std::string> libraries;  // paths, in the order given, each folder's names sorted
+    std::vector<SkippedFile> skipped;
+};
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+
+// Searches `paths`. The folder `exclude` (the output folder) is passed over, as if absent.
+ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId exclude);

@@ -1,0 +1,55 @@
+#pragma once
+// kelvara convert: the steps that turn one library into a folder of files, taken once for a
+// single library and for every library of an archive (archive_convert.cpp).
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "conversion.h"
+#include "output_folder.h"
+#include "picture.h"
+
+struct ConvertOptions {
+    std::vector<std::string> paths;  // libraries and folders, as given
+    std::string folder;
+    std::vector<std::string> formats{"svg", "wmf"};
+    int jobs = 0;
+    bool quiet = false;
+    bool update = false;  // keep each file that is not older than its library
+};
+
+// One library on its way into its folder.
+struct LibraryConversion {
+    std::string library;    // the library's path
+    Conversion conversion;  // its name, kind and graphics, each with its file stem
+    std::optional<struct timespec> modified;  // the library's last change, for --update
+    OutputFolder folder;
+    std::string pdfName;                   // the library as one PDF, when PDF is asked for
+    std::vector<ImportedPicture> pictures;  // each converted graphic's, for that PDF
+};
+
+// Lists the library and names the files of its graphics (and its PDF, when the formats ask for
+// one); throws FilterError, with `opened` telling whether the file could be opened at all (as
+// ReadLibraryListing).
+void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
+                       bool &opened);
+
+// One graphic, start to end; whatever goes wrong, a failed allocation too, stays with the
+// graphic, which has all its files or none. Safe to run for several graphics at once.
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept;
+
+// WriteFolderText whose `why` names the file: "cannot write NAME: REASON".
+bool WriteNamedText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
+                    std::string &why);
+
+// Writes the library's PDF, manifest.json and index.html (with --update, only where they are
+// older than the library or change) and closes its folder. The manifest is written even when
+// the PDF cannot be, and the sheet only after the manifest. False, with each failure naming
+// its file in `failures`, when any cannot be written. Throws bad_alloc.
+bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &library,
+                             std::vector<std::string> &failures);
+
+// An archive: several paths, or folders; every library found goes to a folder of its own.
+int RunArchiveConvert(const ConvertOptions &options);

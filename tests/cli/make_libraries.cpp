@@ -9,6 +9,7 @@
 //                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
 //   sweep OUT      the failure sweeps' three: plain, packed with a chunk table, a path with curves
 //   sizes OUT      a small graphic, a large one (about 20 KB as SVG) and a small one
+//   broken OUT N   N graphics, the first of which cannot be drawn (Bad file data)
 //   kind OUT TAG NAME N [COUNT]
 //                  a library of kind tag TAG named NAME with N small graphics ("Graphic 0", ...),
 //                  whose header claims COUNT of them when given
@@ -69,14 +70,19 @@ kw::Library Names()
     return lib;
 }
 
+// A shape of one point, padded past the record's last 7 bytes, which are never read.
+kw::Bytes BrokenGraphic()
+{
+    kw::Ops bad;
+    bad.Polygon(0x03, {{10, 10}}).End().Raw(kw::Bytes(8, 0));
+    return kw::PlainRecord(bad.bytes);
+}
+
 kw::Library Failing()
 {
     kw::Library lib("KQA", "One bad graphic");
     lib.Add("First", Graphic(1)).Add("Second", Graphic(2));
-    kw::Ops bad;
-    // A shape of one point, padded past the record's last 7 bytes, which are never read.
-    bad.Polygon(0x03, {{10, 10}}).End().Raw(kw::Bytes(8, 0));
-    lib.Add("Broken", kw::PlainRecord(bad.bytes));
+    lib.Add("Broken", BrokenGraphic());
     lib.Add("Fourth", Graphic(4)).Add("Fifth", Graphic(5));
     return lib;
 }
@@ -96,6 +102,15 @@ kw::Library Sweep()
     path.Move({8, 8}).Curves({{kw::Point{20, 60}, kw::Point{50, -10}, kw::Point{64, 40}}});
     curves.PenWidth(1).BrushColor(90, 160, 60).Path(0x03, path).End();
     lib.Add("Curves", kw::PlainRecord(curves.bytes));
+    return lib;
+}
+
+kw::Library BrokenFirst(int count)
+{
+    kw::Library lib("KQA", "Bad first graphic");
+    lib.Add("Broken", BrokenGraphic());
+    for (int i = 1; i < count; ++i)
+        lib.Add("Graphic " + std::to_string(i), Graphic(static_cast<uint32_t>(i)));
     return lib;
 }
 
@@ -206,6 +221,8 @@ int main(int argc, char **argv)
             lib = Sweep();
         else if (what == "sizes")
             lib = kw::Library("KQA", "Sizes").Add("Small", Graphic(1)).Add("Large", BusyGraphic(2)).Add("Tiny", Graphic(3));
+        else if (what == "broken" && argc == 4)
+            lib = BrokenFirst(std::atoi(argv[3]));
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
         else if (what == "kind" && (argc == 6 || argc == 7)) {

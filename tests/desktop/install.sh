@@ -44,9 +44,12 @@ lint=$(groff -man -ww -z "$prefix/share/man/man1/kelvara.1" 2>&1)
 "$prefix/bin/kelvara" --help | sed -n 's/^  kelvara \([a-z]*\) \(.*\)/\1 \2/p' >verbs.txt
 [[ -s verbs.txt ]] || fail "no verbs in kelvara --help"
 while read -r verb usage; do
-    grep -q "^\.SS \"$verb " "$prefix/share/man/man1/kelvara.1" || fail "the man page has no section for $verb"
+    # The verb's section: from its .SS line to the next heading.
+    awk -v verb="$verb" '/^\.S[HS] / { inside = index($0, ".SS \"" verb " ") == 1 } inside' \
+        "$prefix/share/man/man1/kelvara.1" >section.txt
+    [[ -s section.txt ]] || fail "the man page has no section for $verb"
     for option in $(grep -o -- '--[a-z]*' <<<"$usage"); do
-        grep -q -- "${option//-/\\\\-}" "$prefix/share/man/man1/kelvara.1" || fail "the man page lacks $verb $option"
+        grep -q -- "${option//-/\\\\-}" section.txt || fail "the man page's $verb section lacks $option"
     done
 done <verbs.txt
 MANWIDTH=80 man -l "$prefix/share/man/man1/kelvara.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man cannot show the page"

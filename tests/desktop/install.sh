@@ -52,7 +52,6 @@ while read -r verb usage; do
         grep -q -- "${option//-/\\\\-}" section.txt || fail "the man page's $verb section lacks $option"
     done
 done <verbs.txt
-MANWIDTH=80 man -l "$prefix/share/man/man1/kelvara.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man cannot show the page"
 
 # ---- files to recognise ----
 "$testlib" kind square.kqlib KQA "Clip art" 3

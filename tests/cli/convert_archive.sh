@@ -116,6 +116,17 @@ want="out/Clip_art-2/Graphic_0.svg out/Clip_art-2/Graphic_0.wmf out/Tall_ones/Gr
 [[ $newer == "$want" ]] || fail "--update rewrote: $newer, expected: $want"
 diff -r out one >/dev/null || fail "--update changed what the files hold"
 
+# ---- each library's own PDF in its folder, and kept by --update ----
+expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --quiet
+for pdf in Clip_art/Clip_art.pdf Clip_art-2/Clip_art.pdf Tall_ones/Tall_ones.pdf Inner/Inner.pdf; do
+    [[ $(head -c 5 "pdfs/$pdf") == %PDF- ]] || fail "no library PDF $pdf"
+done
+touch -d '2010-01-01' pdfs/Tall_ones/Tall_ones.pdf  # newer than its library still
+rm pdfs/Inner/Inner.pdf
+expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --update --quiet
+[[ -s pdfs/Inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
+[[ -z $(find pdfs/Tall_ones/Tall_ones.pdf -newermt '2010-01-02') ]] || fail "--update rewrote a library PDF not older than its library"
+
 # ---- one library as the only path keeps the layout of a single conversion ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib -o single --quiet
 [[ -s single/Graphic_0.svg && -s single/manifest.json && ! -e single/Clip_art ]] || fail "a single library's layout changed"

@@ -14,6 +14,7 @@ mkdir -p "$folder"
 "$testlib" kind "$folder/four shapes.kqlib" KQA "Four" 4
 "$testlib" kind "$folder/one shape" KQB "One" 1
 "$testlib" broken broken.kqlib 1
+"$testlib" bomb bomb.kqlib
 "$testlib" kind short-directory.kqlib KQA "Claims 500" 0 500
 head -c 100 "$folder/four shapes.kqlib" >truncated.kqlib
 echo "not a library" >text.kqlib
@@ -85,7 +86,7 @@ for name, size, graphics in (("four shapes.kqlib", 256, 4), ("one shape", 128, 1
     print("thumbnail %dx%d of %s in %.3f s -> %s" % (width, height, uri, seconds, stored))
 
 worst = 0.0
-for name in ("broken.kqlib", "short-directory.kqlib", "truncated.kqlib", "text.kqlib", "missing.kqlib"):
+for name in ("broken.kqlib", "bomb.kqlib", "short-directory.kqlib", "truncated.kqlib", "text.kqlib", "missing.kqlib"):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "thumbnail.png")
         done, seconds = run_thumbnailer(os.path.abspath(name), out, 256)

@@ -127,6 +127,11 @@ expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --update --quie
 [[ -s pdfs/Inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
 [[ -z $(find pdfs/Tall_ones/Tall_ones.pdf -newermt '2010-01-02') ]] || fail "--update rewrote a library PDF not older than its library"
 
+# ---- a file that is not a library leaves the exit status alone; one that cannot be read does not ----
+expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib tree/cd1/readme.kqlib -o skipping --quiet
+expect_status 1 "$kelvara" convert tree/cd1/Shapes.kqlib /proc/self/mem -o unread --quiet
+grep -q 'skipped 1 file' err.txt || fail "unreadable file: $(cat err.txt)"
+
 # ---- one library as the only path keeps the layout of a single conversion ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib -o single --quiet
 [[ -s single/Graphic_0.svg && -s single/manifest.json && ! -e single/Clip_art ]] || fail "a single library's layout changed"

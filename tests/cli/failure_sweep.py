@@ -23,6 +23,8 @@ kelvara, library, scratch = sys.argv[1:4]
 JOBS = 4  # convert's jobs, so that its graphics meet their failures on several threads
 SPARE = 4
 MESSAGE = re.compile(r"^kelvara: .+: .+", re.M)
+# An archive's summary sends the reader to its manifest, which says what failed and why.
+ARCHIVE_MESSAGE = re.compile(r"^kelvara: (.+: .+|converted .+ \(see out/manifest\.json\))$", re.M)
 failures = []
 
 
@@ -61,12 +63,12 @@ def problem(what, n, text):
     failures.append(f"{what}, point {n}: {text}")
 
 
-def check_exit(what, n, status, err):
+def check_exit(what, n, status, err, message):
     """Common to every run: 0 or 1, never a signal; on 1, a message with a reason."""
     if status not in (0, 1):
         problem(what, n, f"exit status {status}\n{err}")
         return False
-    if status == 1 and not MESSAGE.search(err):
+    if status == 1 and not message.search(err):
         problem(what, n, f"exit 1 without a message: {err!r}")
         return False
     if "terminate" in err or "Sanitizer" in err:
@@ -75,7 +77,7 @@ def check_exit(what, n, status, err):
     return True
 
 
-def sweep(what, args, judge):
+def sweep(what, args, judge, message=MESSAGE):
     """Counts the points of `args`, then fails each; judge(n, status, out, err, cwd, ref)."""
     base = os.path.join(scratch, re.sub(r"\W+", "-", what))
     ref_dir = os.path.join(base, "ref")
@@ -88,7 +90,7 @@ def sweep(what, args, judge):
     def one(n):
         cwd = os.path.join(base, str(n))
         status, out, err, _ = run(args, n, cwd)
-        if check_exit(what, n, status, err):
+        if check_exit(what, n, status, err, message):
             judge(what, n, status, out, err, cwd, reference)
         shutil.rmtree(cwd, ignore_errors=True)
 
@@ -122,16 +124,17 @@ def judge_file(name):
     return judge
 
 
-def judge_convert(what, n, status, out, err, cwd, reference):
+def judge_convert(what, n, status, out, err, cwd, reference, into="out/"):
+    """A library converted into the folder `into`."""
     _, ref_tree = reference
     written = tree(cwd)
-    folder = {k[len("out/"):]: v for k, v in written.items() if k.startswith("out/")}
-    ref = {k[len("out/"):]: v for k, v in ref_tree.items() if k.startswith("out/")}
-    stray = [k for k in written if not k.startswith("out/")] + [k for k in folder if k.startswith(".")]
+    folder = {k[len(into):]: v for k, v in written.items() if k.startswith(into)}
+    ref = {k[len(into):]: v for k, v in ref_tree.items() if k.startswith(into)}
+    stray = [k for k in written if not k.startswith("out/") or os.path.basename(k).startswith(".")]
     if stray:
         problem(what, n, f"temporary or stray files: {stray}")
     if status == 0:
-        if folder != ref:
+        if written != ref_tree:
             problem(what, n, "exit 0 with other files than the run without failures")
         return
     failed = set()
@@ -169,6 +172,23 @@ def judge_convert(what, n, status, out, err, cwd, reference):
         problem(what, n, "a contact sheet without its manifest")
 
 
+def judge_archive(what, n, status, out, err, cwd, reference):
+    """An archive of one library: its folder is judged as a single conversion's, and the
+    archive's own page never stands without its manifest."""
+    _, ref_tree = reference
+    folders = {k.split("/")[1] for k in ref_tree if k.count("/") == 2}
+    if len(folders) != 1:
+        problem(what, n, f"the run without failures made the folders {sorted(folders)}")
+        return
+    written = tree(cwd)
+    if f"out/{next(iter(folders))}/manifest.json" in written or status == 0:
+        judge_convert(what, n, status, out, err, cwd, reference, f"out/{next(iter(folders))}/")
+    elif any(k.startswith("out/") and "/." in "/" + k for k in written):
+        problem(what, n, f"temporary files: {sorted(written)}")
+    if "out/index.html" in written and "out/manifest.json" not in written:
+        problem(what, n, "the archive's page without its manifest")
+
+
 lib = os.path.abspath(library)
 total = 0
 total += sweep("list --json", ["list", lib, "--json"], judge_stdout)
@@ -188,6 +208,14 @@ total += sweep("convert to every format", ["convert", lib, "-o", "out", "--forma
 for jobs in (JOBS, 1):
     total += sweep(f"convert --jobs {jobs}", ["convert", lib, "-o", "out", "--jobs", str(jobs), "--quiet"],
                    judge_convert)
+
+# A folder holding the library is an archive: the search, each library's folder and the
+# archive's own files meet their failures too.
+archive = os.path.join(scratch, "archive")
+os.makedirs(archive, exist_ok=True)
+shutil.copy(lib, os.path.join(archive, "sweep.kqlib"))
+total += sweep("convert an archive", ["convert", archive, "-o", "out", "--format", "svg,pdf", "--jobs", str(JOBS),
+                                      "--quiet"], judge_archive, ARCHIVE_MESSAGE)
 
 for f in failures[:20]:
     print("FAIL:", f, file=sys.stderr)

@@ -3,6 +3,7 @@
 // the files skipped. The graphics of all libraries share the jobs and the one progress bar.
 // Every folder is closed on every way out; a failed allocation of the host's own ends the run
 // as RunConvert reports it.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -123,7 +124,8 @@ int RunArchiveConvert(const ConvertOptions &options)
     if (showProgress)
         ClearProgressLine();
 
-    bool failed = false;
+    // A file that could not be read stops nothing, but the run is not whole without it.
+    bool failed = std::any_of(archive.skipped.begin(), archive.skipped.end(), [](const SkippedFile &s) { return s.unread; });
     for (size_t i = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
         if (a.folder.empty()) {

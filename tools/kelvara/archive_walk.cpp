@@ -41,36 +41,43 @@ struct Walk {
     std::vector<FileId> files;    // every file looked at, so that one reached twice counts once
     std::vector<FileId> folders;  // every folder searched
 
-    void Skip(const std::string &path, const std::string &reason) { contents.skipped.push_back({path, reason}); }
+    void Skip(const std::string &path, const std::string &reason, bool unread = false)
+    {
+        contents.skipped.push_back({path, reason, unread});
+    }
+    void SkipUnread(const std::string &path, int error) { Skip(path, std::strerror(error), true); }
 
     // A file that may be a library: opened without waiting (a FIFO would block) and read.
     void Consider(const std::string &path)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            return Skip(path, std::strerror(errno));
+            return SkipUnread(path, errno);
         struct stat st;
         char magic[LibraryMagicBytes];
         ssize_t got = 0;
         std::string reason;
+        bool unread = false;
         if (::fstat(fd, &st) != 0) {
             reason = std::strerror(errno);
+            unread = true;
         } else if (!S_ISREG(st.st_mode)) {
             reason = "not a regular file";
         } else if (Holds(files, IdOf(st))) {
             reason = "the same file as one found before";
         } else {
             files.push_back(IdOf(st));
-            if ((got = ::pread(fd, magic, sizeof magic, 0)) < 0)
+            if ((got = ::pread(fd, magic, sizeof magic, 0)) < 0) {
                 reason = std::strerror(errno);
-            else if (got != LibraryMagicBytes || std::memcmp(magic, LibraryMagic, LibraryMagicBytes) != 0)
+                unread = true;
+            } else if (got != LibraryMagicBytes || std::memcmp(magic, LibraryMagic, LibraryMagicBytes) != 0)
                 reason = "not a library";
         }
         ::close(fd);
         if (reason.empty())
             contents.libraries.push_back(path);
         else
-            Skip(path, reason);
+            Skip(path, reason, unread);
     }
 
     // `path` is a folder inside `root` (its real path); its entries are taken in name order.
@@ -78,7 +85,7 @@ struct Walk {
     {
         DIR *dir = ::opendir(path.c_str());
         if (!dir)
-            return Skip(path, std::strerror(errno));
+            return SkipUnread(path, errno);
         std::vector<std::string> names;
         errno = 0;
         while (const dirent *e = ::readdir(dir)) {
@@ -88,7 +95,7 @@ struct Walk {
         const int readError = errno;
         ::closedir(dir);
         if (readError)
-            Skip(path, std::strerror(readError));
+            SkipUnread(path, readError);
         std::sort(names.begin(), names.end());
         for (const std::string &name : names)
             Enter(path + "/" + name, root);
@@ -98,7 +105,7 @@ struct Walk {
     {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0)
-            return Skip(path, std::strerror(errno));
+            return SkipUnread(path, errno);
         if (S_ISLNK(st.st_mode)) {
             const std::string real = RealPath(path);
             if (real.empty())
@@ -106,7 +113,7 @@ struct Walk {
             if (!Inside(real, root))
                 return Skip(path, "link leaves the folder");
             if (::stat(path.c_str(), &st) != 0)
-                return Skip(path, std::strerror(errno));
+                return SkipUnread(path, errno);
         }
         if (!S_ISDIR(st.st_mode))
             return Consider(path);
@@ -128,7 +135,7 @@ ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId excl
         struct stat st;
         // A path the user names is taken as it is, a link included.
         if (::stat(path.c_str(), &st) != 0) {
-            walk.Skip(path, std::strerror(errno));
+            walk.SkipUnread(path, errno);
         } else if (!S_ISDIR(st.st_mode)) {
             walk.Consider(path);
         } else if (!(IdOf(st) == exclude) && !Holds(walk.folders, IdOf(st))) {

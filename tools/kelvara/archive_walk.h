@@ -10,7 +10,8 @@
 
 struct SkippedFile {
     std::string path;
-    std::string reason;  // "not a library", "link leaves the folder", strerror text, ...
+    std::string reason;   // "not a library", "link leaves the folder", strerror text, ...
+    bool unread = false;  // it could not be read, so the run is not whole
 };
 
 struct ArchiveContents {

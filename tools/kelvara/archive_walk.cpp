@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +22,8 @@ bool Holds(const std::vector<FileId> &ids, FileId id) { return std::find(ids.beg
 // The path with every link resolved, or "" (errno set) when it cannot be.
 std::string RealPath(const std::string &path)
 {
-    char *real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return "";
-    std::string out = real;
-    std::free(real);
-    return out;
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : "";
 }
 
 bool Inside(const std::string &real, const std::string &root)
@@ -50,9 +47,14 @@ struct Walk {
     // A file that may be a library: opened without waiting (a FIFO would block) and read.
     void Consider(const std::string &path)
     {
+        struct Descriptor {
+            int fd;
+            ~Descriptor() { ::close(fd); }  // on every way out, a failed allocation too
+        };
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return SkipUnread(path, errno);
+        Descriptor open{fd};
         struct stat st;
         char magic[LibraryMagicBytes];
         ssize_t got = 0;
@@ -73,7 +75,6 @@ struct Walk {
             } else if (got != LibraryMagicBytes || std::memcmp(magic, LibraryMagic, LibraryMagicBytes) != 0)
                 reason = "not a library";
         }
-        ::close(fd);
         if (reason.empty())
             contents.libraries.push_back(path);
         else
@@ -83,17 +84,20 @@ struct Walk {
     // `path` is a folder inside `root` (its real path); its entries are taken in name order.
     void Search(const std::string &path, const std::string &root)
     {
-        DIR *dir = ::opendir(path.c_str());
+        struct CloseDir {
+            void operator()(DIR *d) const { ::closedir(d); }
+        };
+        std::unique_ptr<DIR, CloseDir> dir(::opendir(path.c_str()));
         if (!dir)
             return SkipUnread(path, errno);
         std::vector<std::string> names;
         errno = 0;
-        while (const dirent *e = ::readdir(dir)) {
+        while (const dirent *e = ::readdir(dir.get())) {
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 names.push_back(e->d_name);
         }
         const int readError = errno;
-        ::closedir(dir);
+        dir.reset();
         if (readError)
             SkipUnread(path, readError);
         std::sort(names.begin(), names.end());

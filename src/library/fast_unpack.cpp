@@ -164,8 +164,8 @@ struct Decoder {
     }
 };
 
-// The tokens of a group whose flag byte has been read, decoded without a check per byte. The
-// group is taken only where nothing in it can fail or end: the packed bytes it may touch (its
+// The tokens of a group whose flag byte has been read, and of the groups after it, decoded
+// without a check per byte. A group is taken only where nothing in it can fail or end: the packed bytes it may touch (its
 // at most 16, and the 32 that a copy may read past them) are all among the `left` ones, and the
 // output has room for eight of the longest matches and the copies' overrun. Lengths up to 18
 // only (lengthBits up to 4), and only once the output is longer than a span and a token.
@@ -176,8 +176,8 @@ struct Decoder {
 //
 // Copies are done in fixed blocks that may run past the token's own bytes; later output
 // overwrites the rest. A match copied in 16-byte blocks has a distance of at least 16, so each
-// block reads only bytes already final; the shorter distances take Decoder::Match. Returns
-// false, having consumed nothing, when the group does not qualify.
+// block reads only bytes already final; the shorter distances go in 8-byte steps or byte by
+// byte. Returns false, having consumed nothing, when the first group does not qualify.
 constexpr int32_t FastGroupInput = 14 + 32;
 
 // The literals of each flag byte, looked up: without a popcount instruction in the target,
@@ -193,7 +193,7 @@ constexpr int64_t FastGroupOutput = 8 * 18 + 32;
 // FixedBits, when not -1, is the lengthBits the group is compiled for: with 4, the value every
 // packer writes, shifts and masks become constants.
 template <int FixedBits>
-bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
+bool FastGroups(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
 {
     const int bits = FixedBits >= 0 ? FixedBits : lengthBits;
     if (bits > 4 || in.left < FastGroupInput || out.length - out.pos < FastGroupOutput ||
@@ -208,72 +208,81 @@ bool FastGroup(Decoder &out, PackedInput &in, uint32_t flags, int lengthBits)
     uint64_t q = static_cast<uint64_t>(out.pos - start - 1);
     const uint8_t *p = in.p;
     auto pos = [&] { return static_cast<int64_t>(q) + start + 1; };
+    // A match closer than 16 bytes: in 8-byte steps where the distance allows, each reading
+    // only bytes already final, else byte by byte; at most 18 bytes either way.
     auto shortMatch = [&](uint64_t back, uint64_t length) {
-        const int64_t at = pos();
-        out.pos = at;
-        out.Match(at - static_cast<int64_t>(back) - 1, static_cast<int64_t>(length));
-        q += static_cast<uint64_t>(out.pos - at);
+        uint8_t *to = atStart + q + 1;
+        const uint8_t *from = to - back - 1;
+        if (back >= 7) {
+            for (uint64_t k = 0; k < length; k += 8)
+                std::memcpy(to + k, from + k, 8);
+        } else {
+            for (uint64_t k = 0; k < length; ++k)
+                to[k] = from[k];
+        }
+        q += length;
     };
 
-    if (flags == 0xFF) {
-        // Eight literals, and so on for as many such groups as follow and qualify.
-        for (;;) {
-            std::memcpy(atStart + q + 1, p, 8);
+    // One group after another, for as long as the next one qualifies too: the flag byte of
+    // each later group is read here, so that a run of groups costs no trip through the caller.
+    for (;;) {
+        if (flags == 0xFF) {
+            std::memcpy(atStart + q + 1, p, 8);  // eight literals
             q += 8;
             p += 8;
-            if (*p != 0xFF || static_cast<int32_t>(p - in.p) + FastGroupInput > in.left ||
-                out.length - pos() < FastGroupOutput)
-                break;
-            ++p;
-        }
-    } else if (LiteralsOf[flags & 0xFF] >= 6) {
-        // Mostly literals: one or two matches, each after the run of literals before it, and
-        // the run after the last; every run is copied at once, however long.
-        int tokens = 8;
-        for (int matches = 8 - LiteralsOf[flags & 0xFF]; matches > 0; --matches) {
-            const int run = std::countr_zero(~flags);
+        } else if (LiteralsOf[flags] >= 6) {
+            // Mostly literals: up to two matches, each after the run of literals before it, and
+            // the run after the last; every run is copied at once, however long.
+            int tokens = 8;
+            for (int matches = 8 - LiteralsOf[flags]; matches > 0; --matches) {
+                const int run = std::countr_zero(~flags);
+                std::memcpy(atStart + q + 1, p, 8);
+                q += static_cast<uint64_t>(run);
+                p += run;
+                const uint64_t code = uint64_t{p[0]} << 8 | p[1];
+                const uint64_t length = (code >> shift) + 3;
+                const uint64_t back = (q - (code & mask)) & mask;  // the distance less one
+                if (back < 15) {
+                    shortMatch(back, length);
+                } else {
+                    std::memcpy(atStart + q + 1, atStart + q - back, 16);
+                    std::memcpy(atStart + q + 17, atStart + q - back + 16, 16);
+                    q += length;
+                }
+                p += 2;
+                flags >>= run + 1;
+                tokens -= run + 1;
+            }
             std::memcpy(atStart + q + 1, p, 8);
-            q += static_cast<uint64_t>(run);
-            p += run;
-            const uint64_t code = uint64_t{p[0]} << 8 | p[1];
-            const uint64_t length = (code >> shift) + 3;
-            const uint64_t back = (q - (code & mask)) & mask;  // the distance less one
-            if (back < 15) {
-                shortMatch(back, length);
-            } else {
-                std::memcpy(atStart + q + 1, atStart + q - back, 16);
-                std::memcpy(atStart + q + 17, atStart + q - back + 16, 16);
-                q += length;
+            q += static_cast<uint64_t>(tokens);
+            p += tokens;
+        } else {
+            for (int i = 0; i < 8; ++i, flags >>= 1) {
+                // Both readings of the token are worked out and one is picked by mask, so that
+                // the mix of literals and matches costs no mispredicted branches.
+                const uint64_t literal = flags & 1;
+                const uint64_t pick = 0 - literal;  // all ones for a literal
+                const uint64_t code = uint64_t{p[0]} << 8 | p[1];
+                const uint64_t length = (code >> shift) + 3;
+                const uint64_t back = (q - (code & mask)) & mask;
+                if ((literal ^ 1) & uint64_t{back < 15}) {
+                    shortMatch(back, length);
+                } else {
+                    const auto pickPointer = static_cast<uintptr_t>(pick);
+                    const uintptr_t matchFrom = reinterpret_cast<uintptr_t>(atStart + (q - back));
+                    const auto *from = reinterpret_cast<const uint8_t *>((reinterpret_cast<uintptr_t>(p) & pickPointer) |
+                                                                         (matchFrom & ~pickPointer));
+                    std::memcpy(atStart + q + 1, from, 16);
+                    std::memcpy(atStart + q + 17, from + 16, 16);
+                    q += (1 & pick) | (length & ~pick);
+                }
+                p += 2 - literal;
             }
-            p += 2;
-            flags >>= run + 1;
-            tokens -= run + 1;
         }
-        std::memcpy(atStart + q + 1, p, 8);
-        q += static_cast<uint64_t>(tokens);
-        p += tokens;
-    } else {
-        for (int i = 0; i < 8; ++i, flags >>= 1) {
-            // Both readings of the token are worked out and one is picked by mask, so that the
-            // mix of literals and matches costs no mispredicted branches.
-            const uint64_t literal = flags & 1;
-            const uint64_t pick = 0 - literal;  // all ones for a literal
-            const uint64_t code = uint64_t{p[0]} << 8 | p[1];
-            const uint64_t length = (code >> shift) + 3;
-            const uint64_t back = (q - (code & mask)) & mask;
-            if ((literal ^ 1) & uint64_t{back < 15}) {
-                shortMatch(back, length);
-            } else {
-                const auto pickPointer = static_cast<uintptr_t>(pick);
-                const uintptr_t matchFrom = reinterpret_cast<uintptr_t>(atStart + (q - back));
-                const auto *from = reinterpret_cast<const uint8_t *>((reinterpret_cast<uintptr_t>(p) & pickPointer) |
-                                                                     (matchFrom & ~pickPointer));
-                std::memcpy(atStart + q + 1, from, 16);
-                std::memcpy(atStart + q + 17, from + 16, 16);
-                q += (1 & pick) | (length & ~pick);
-            }
-            p += 2 - literal;
-        }
+        // The next group's flag byte and its own input and output margins.
+        if (static_cast<int32_t>(p - in.p) + 1 + FastGroupInput > in.left || out.length - pos() < FastGroupOutput)
+            break;
+        flags = *p++;
     }
     in.Take(static_cast<int32_t>(p - in.p));
     out.pos = pos();
@@ -298,7 +307,7 @@ void LibraryReader::Unpack(int32_t packedBytes, int32_t unpackedSize)
         const uint32_t offsetMask = static_cast<uint32_t>(out.span - 1);
         while (counter > 0) {
             uint32_t flags = in.Next();
-            if (lengthBits == 4 ? FastGroup<4>(out, in, flags, 4) : FastGroup<-1>(out, in, flags, lengthBits))
+            if (lengthBits == 4 ? FastGroups<4>(out, in, flags, 4) : FastGroups<-1>(out, in, flags, lengthBits))
                 continue;
             if (flags == 0xFF && in.left >= 8 && out.length - out.pos >= 8) {
                 std::memcpy(out.window + out.pos, in.Take(8), 8);  // eight literals at once

@@ -249,6 +249,7 @@ std::vector<Input> RoundTripInputs()
         {"zeros", Bytes(70000, 0)},
         {"one byte repeated", Bytes(70000, 0x61)},
         {"period 2", periodic(20000, 2)},
+        {"period 11", periodic(20000, 11)},  // matches 8 to 15 bytes back
         {"period 40", periodic(70000, 40)},
         {"period 5000", periodic(30000, 5000)},
         {"zeros then data", zeroLed},

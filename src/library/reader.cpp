@@ -77,6 +77,30 @@ void LibraryReader::ReadBytes(void *dst, int32_t n)
         FreeWindow();  // used up: reads continue in the file after the packed data
 }
 
+const uint8_t *LibraryReader::BytesInPlace(int32_t &count) const
+{
+    if (readingWindow) {
+        count = windowLength - windowPos - 1;  // the last byte's read frees the window
+        return window + windowPos;
+    }
+    count = readAheadLength - readAheadPos;
+    if (budget >= 0 && budget < count)
+        count = budget;
+    return readAhead ? readAhead + readAheadPos : nullptr;
+}
+
+void LibraryReader::TakeInPlace(int32_t n)
+{
+    if (readingWindow) {
+        windowPos += n;
+        budget = WrapSub(budget, n);
+        return;
+    }
+    readAheadPos += n;
+    if (budget >= 0)
+        budget -= n;
+}
+
 namespace {
 
 // A read of a few bytes that the window or the read-ahead buffer serves outright, with the
@@ -85,20 +109,12 @@ namespace {
 template <int32_t N>
 bool ReadInPlace(LibraryReader &r, uint8_t *dst)
 {
-    if (r.readingWindow) {
-        if (r.windowLength - r.windowPos <= N)
-            return false;
-        std::memcpy(dst, r.window + r.windowPos, N);
-        r.windowPos += N;
-        r.budget = WrapSub(r.budget, N);
-        return true;
-    }
-    if ((r.budget >= 0 && r.budget < N) || r.readAheadLength - r.readAheadPos < N)
+    int32_t count = 0;
+    const uint8_t *at = r.BytesInPlace(count);
+    if (count < N)
         return false;
-    std::memcpy(dst, r.readAhead + r.readAheadPos, N);
-    r.readAheadPos += N;
-    if (r.budget >= 0)
-        r.budget -= N;
+    std::memcpy(dst, at, N);
+    r.TakeInPlace(N);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/errors.h"
+#include "common/wrapping.h"
 #include "platform/win32.h"
 
 enum SeekOrigin : int32_t { FromStart = 0, FromCurrent = 1 };
@@ -30,6 +31,18 @@ struct CubicCoefficients {
     void InitCubic(int32_t n, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
     int32_t EvalCubic(int32_t n, int32_t t) const;
 };
+
+// The value at step t of n: three divisions by n in turn, each truncating toward zero. Inline:
+// a curve segment takes fifteen of them.
+inline int32_t CubicCoefficients::EvalCubic(int32_t n, int32_t t) const
+{
+    int32_t v = WrapAdd(WrapMul(WrapAdd(WrapMul(WrapAdd(WrapMul(a, t), b), t), c), t), d);
+    if (n == 16)
+        return v / 16 / 16 / 16;  // the renderer's steps: the same quotients, by shifts
+    v = TruncDiv(v, n);
+    v = TruncDiv(v, n);
+    return TruncDiv(v, n);
+}
 
 int32_t NibbleDelta(uint32_t n);
 char *CopyName(char *dst, const void *src, int32_t n);
@@ -61,6 +74,7 @@ struct LibraryReader {
     int32_t scaledWidth;
     int32_t scaledHeight;
     int32_t scaleDivisor;
+    uint64_t scaleReciprocal;  // of scaleDivisor, for the bulk point scale (render/axis_scale.h)
 
     // ---- lifecycle, file and window (library/reader.cpp) ----
     void Reset();
@@ -73,6 +87,10 @@ struct LibraryReader {
     int16_t ReadS16();
     int32_t ReadS32();
     void Seek(int32_t distance, SeekOrigin origin);
+    // Bytes that reads may take outright, with nothing to check (count of them, 0 or more), and
+    // taking n of them as that many reads would: the bulk decoders' way past the typed reads.
+    const uint8_t *BytesInPlace(int32_t &count) const;
+    void TakeInPlace(int32_t n);
     void AllocateWindow(int32_t size);
     void FreeWindow();
     void BeginWindowReads();
@@ -100,6 +118,7 @@ struct LibraryReader {
     int32_t ScaledX(int32_t v) const;
     int32_t ScaledY(int32_t v) const;
     void AppendScaledPoint(int32_t x, int32_t y);
+    void ReadScaledPoints(int32_t &x, int32_t &y, uint8_t style, int32_t n);
     void ReadPoint(int32_t &x, int32_t &y, uint8_t style);
     void ReadBytePoint(int32_t &x, int32_t &y);
     void ReadAbsolutePoint(int32_t &x, int32_t &y);

@@ -1,4 +1,5 @@
 #include "library/reader.h"
+#include "render/axis_scale.h"
 #include "render/path_bounds.h"
 #include "common/wrapping.h"
 
@@ -69,10 +70,7 @@ bool LibraryReader::DrawPath(int32_t &x, int32_t &y)
             ReadPoint(x, y, style);
             AppendScaledPoint(x, y);
         } else if (c == CommandLines) {
-            for (int32_t k = pathCommands[++i]; k > 0; --k) {
-                ReadPoint(x, y, style);
-                AppendScaledPoint(x, y);
-            }
+            ReadScaledPoints(x, y, style, pathCommands[++i]);
         } else if (c == CommandCurves) {
             for (int32_t k = pathCommands[++i]; k > 0; --k)
                 DrawCurveSegment(x, y, style);
@@ -107,7 +105,19 @@ void LibraryReader::DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style)
     CubicCoefficients cx, cy;
     cx.InitCubic(CurveSteps, ScaleCoord(x0), ScaleCoord(x1), ScaleCoord(x2), ScaleCoord(x3));
     cy.InitCubic(CurveSteps, ScaleCoord(y0), ScaleCoord(y1), ScaleCoord(y2), ScaleCoord(y3));
-    for (int32_t t = 1; t < CurveSteps; ++t)
-        AppendPoint(ClampX(cx.EvalCubic(CurveSteps, t)), ClampY(cy.EvalCubic(CurveSteps, t)));
-    AppendPoint(ClampX(ScaleCoord(x3)), ClampY(ScaleCoord(y3)));
+    const AxisScale sx = XScale(*this), sy = YScale(*this);
+    if (pointCapacity - pointCount < CurveSteps) {  // the list fills up inside: fails where it does
+        for (int32_t t = 1; t < CurveSteps; ++t)
+            AppendPoint(sx.Clamp(cx.EvalCubic(CurveSteps, t)), sy.Clamp(cy.EvalCubic(CurveSteps, t)));
+        AppendPoint(sx(x3), sy(y3));
+        return;
+    }
+    POINT *out = points + pointCount;
+    for (int32_t t = 1; t < CurveSteps; ++t, ++out) {
+        out->x = sx.Clamp(cx.EvalCubic(CurveSteps, t));
+        out->y = sy.Clamp(cy.EvalCubic(CurveSteps, t));
+    }
+    out->x = sx(x3);
+    out->y = sy(y3);
+    pointCount += CurveSteps;
 }

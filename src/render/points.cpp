@@ -1,4 +1,5 @@
 #include "library/reader.h"
+#include "render/axis_scale.h"
 #include "common/wrapping.h"
 
 // A nibble of 0 to 14 stands for a delta of -7 to +7; 15 is an escape and never gets here.
@@ -66,4 +67,103 @@ void LibraryReader::ReadNibblePoint(int32_t &x, int32_t &y)
 void LibraryReader::AppendScaledPoint(int32_t x, int32_t y)
 {
     AppendPoint(ScaledX(x), ScaledY(y));
+}
+
+namespace {
+
+// The longest point of any encoding: an escape byte and an absolute pair.
+constexpr int32_t MostPointBytes = 5;
+
+int32_t S8At(const uint8_t *p) { return static_cast<int8_t>(p[0]); }
+int32_t S16At(const uint8_t *p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+
+// The decoders above, on bytes in memory of which at most MostPointBytes are read; each
+// returns the bytes its point took.
+template <uint8_t Encoding>
+int32_t DecodePoint(const uint8_t *p, int32_t &x, int32_t &y)
+{
+    if constexpr (Encoding == 0x04) {
+        x = S16At(p);
+        y = S16At(p + 2);
+        return 4;
+    } else if constexpr (Encoding == 0x00) {
+        if (p[0] == 0x80) {
+            x = S16At(p + 1);
+            y = S16At(p + 3);
+            return 5;
+        }
+        x = WrapSub(x, S8At(p));
+        y = WrapSub(y, S8At(p + 1));
+        return 2;
+    } else {
+        const uint8_t b = p[0];
+        if ((b & 15) != 15 && (b >> 4) != 15) {  // the common case first
+            x = WrapSub(x, NibbleDelta(b >> 4));
+            y = WrapSub(y, NibbleDelta(b & 15));
+            return 1;
+        }
+        if (b == 0xF0) {
+            x = S16At(p + 1);
+            y = S16At(p + 3);
+            return 5;
+        }
+        if (b == 0xFF) {
+            x = WrapSub(x, S8At(p + 1));
+            y = WrapSub(y, S8At(p + 2));
+            return 3;
+        }
+        return 1;
+    }
+}
+
+// Decodes, scales and stores points while the bytes in place hold a whole point of any
+// form; returns how many.
+template <uint8_t Encoding>
+int32_t DecodeInPlace(LibraryReader &r, int32_t &x, int32_t &y, int32_t n, const AxisScale &sx, const AxisScale &sy)
+{
+    int32_t available = 0;
+    const uint8_t *p = r.BytesInPlace(available);
+    const int32_t last = available - MostPointBytes;  // the last offset a point may start at
+    POINT *out = r.points + r.pointCount;
+    int32_t cx = x, cy = y;  // in registers: the stores into the list could alias x and y
+    int32_t used = 0, done = 0;
+    for (; done < n && used <= last; ++done) {
+        used += DecodePoint<Encoding>(p + used, cx, cy);
+        out[done].x = sx(cx);
+        out[done].y = sy(cy);
+    }
+    x = cx;
+    y = cy;
+    r.pointCount += done;
+    r.TakeInPlace(used);
+    return done;
+}
+
+}  // namespace
+
+// n points of the style's encoding decoded, scaled and appended, as n rounds of ReadPoint and
+// AppendScaledPoint would: the same points, bytes, budget and errors. Where a whole point is in
+// place they are done in one pass; the rest, at the ends of the window, of the read-ahead
+// buffer and of the budget, and past the list's capacity, take the reads of one point each.
+void LibraryReader::ReadScaledPoints(int32_t &x, int32_t &y, uint8_t style, int32_t n)
+{
+    const AxisScale sx = XScale(*this), sy = YScale(*this);
+    const uint8_t encoding = style & StyleEncoding;
+    while (n > 0) {
+        const int32_t room = pointCapacity - pointCount;
+        const int32_t bulk = n < room ? n : room;
+        int32_t done = 0;
+        if (encoding == 0x00)
+            done = DecodeInPlace<0x00>(*this, x, y, bulk, sx, sy);
+        else if (encoding == 0x04)
+            done = DecodeInPlace<0x04>(*this, x, y, bulk, sx, sy);
+        else if (encoding == 0x08)
+            done = DecodeInPlace<0x08>(*this, x, y, bulk, sx, sy);
+        n -= done;
+        if (n > 0) {
+            ReadPoint(x, y, style);
+            AppendScaledPoint(x, y);
+            --n;
+        }
+    }
 }

@@ -55,10 +55,7 @@ void DrawPointList(LibraryReader &r, uint8_t code, int32_t &x, int32_t &y)
         style |= StylePen;  // an open line is always drawn with the pen
     r.SelectStyle(style);
     r.AllocatePoints(n);
-    for (int32_t i = 0; i < n; ++i) {
-        r.ReadPoint(x, y, style);
-        r.AppendScaledPoint(x, y);
-    }
+    r.ReadScaledPoints(x, y, style, n);
     if (code == OpPolyline)
         r.EmitPolyline();
     else

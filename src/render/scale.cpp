@@ -1,4 +1,5 @@
 #include "library/reader.h"
+#include "render/axis_scale.h"
 #include "common/wrapping.h"
 
 // Source units become logical units by 240 / divisor, where the divisor counts the started
@@ -7,6 +8,7 @@ void LibraryReader::ComputeScale()
 {
     const int32_t extent = width > height ? width : height;
     scaleDivisor = (extent + 71) / 72;
+    scaleReciprocal = ScaleReciprocal(scaleDivisor);
     scaledExtent = extent * 240 / scaleDivisor;
     scaledWidth = width * 240 / scaleDivisor;
     scaledHeight = height * 240 / scaleDivisor;

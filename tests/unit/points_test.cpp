@@ -1,7 +1,10 @@
-// Decoding one point in each of the three encodings, against the current point.
+// Decoding one point in each of the three encodings, against the current point, and the bulk
+// decoder of a run of points against the point-by-point one.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <random>
 
 #include "open_reader.h"
 
@@ -86,6 +89,84 @@ TEST(Points, NibbleDeltaTable)
     EXPECT_EQ(NibbleDelta(7), 0);
     EXPECT_EQ(NibbleDelta(14), 7);
     EXPECT_EQ(NibbleDelta(0x1E), 7);  // only the low 4 bits count
+}
+
+// The state a run of points leaves behind.
+struct PointRun {
+    FilterError error;
+    std::vector<std::pair<int32_t, int32_t>> list;
+    int32_t x, y, budget;
+    int next;  // the byte read after the run, -1 where none is left
+};
+
+// n points of the style from `bytes`, read from the file or from a window holding the first
+// `inWindow` of them (the rest following in the file), into a list of `capacity` points.
+PointRun RunPoints(bool bulk, const kw::Bytes &bytes, size_t inWindow, uint8_t style, int32_t n, int32_t capacity,
+                   int32_t budget)
+{
+    OpenReader o(kw::Bytes(bytes.begin() + static_cast<long>(inWindow), bytes.end()));
+    LibraryReader &r = o.r;
+    r.width = 1000;
+    r.height = 800;
+    r.ComputeScale();
+    r.budget = budget;
+    if (inWindow > 0) {
+        r.AllocateWindow(static_cast<int32_t>(inWindow));
+        std::memcpy(r.window, bytes.data(), inWindow);
+        r.windowPos = static_cast<int32_t>(inWindow);
+        r.windowLength = static_cast<int32_t>(inWindow);
+        r.BeginWindowReads();
+        r.budget = budget;
+    }
+    r.AllocatePoints(capacity);
+    PointRun run{};
+    int32_t x = 5, y = 7;
+    run.error = ErrorOf([&] {
+        if (bulk) {
+            r.ReadScaledPoints(x, y, style, n);
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            r.ReadPoint(x, y, style);
+            r.AppendScaledPoint(x, y);
+        }
+    });
+    for (int32_t i = 0; i < r.pointCount; ++i)
+        run.list.emplace_back(r.points[i].x, r.points[i].y);
+    run.x = x;
+    run.y = y;
+    run.budget = r.budget;
+    r.budget = -1;
+    run.next = ErrorOf([&] { run.next = r.ReadU8(); }) ? -1 : run.next;
+    return run;
+}
+
+TEST(Points, BulkDecodingEqualsPointByPoint)
+{
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Escapes and repeats often, so that every form of every encoding turns up.
+    const uint8_t special[] = {0x80, 0xF0, 0xFF, 0x3F, 0xF7, 0x00, 0x7F, 0x81};
+    for (int round = 0; round < 2000; ++round) {
+        const bool large = round % 100 == 0;  // past the 256 KiB read-ahead buffer
+        kw::Bytes bytes(static_cast<size_t>(large ? pick(300000, 400000) : pick(0, 600)));
+        for (uint8_t &b : bytes)
+            b = pick(0, 3) == 0 ? special[pick(0, 7)] : static_cast<uint8_t>(pick(0, 255));
+        const uint8_t style = static_cast<uint8_t>(pick(0, 3) << 2 | pick(0, 3) | pick(0, 15) << 4);
+        const auto n = static_cast<int32_t>(large ? bytes.size() / 3 : static_cast<size_t>(pick(0, 300)));
+        const int32_t capacity = pick(0, 4) == 0 ? pick(0, n) : n;
+        const size_t inWindow = pick(0, 2) == 0 ? static_cast<size_t>(pick(0, static_cast<int>(bytes.size()))) : 0;
+        const int32_t budget = pick(0, 2) == 0 ? pick(-1, static_cast<int>(bytes.size()) + 2) : -1;
+        const PointRun want = RunPoints(false, bytes, inWindow, style, n, capacity, budget);
+        const PointRun got = RunPoints(true, bytes, inWindow, style, n, capacity, budget);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(got.error, want.error);
+        ASSERT_EQ(got.list, want.list);
+        ASSERT_EQ(got.x, want.x);
+        ASSERT_EQ(got.y, want.y);
+        ASSERT_EQ(got.budget, want.budget);
+        ASSERT_EQ(got.next, want.next);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <vector>
 
 #include "library/reader.h"
+#include "render/axis_scale.h"
 
 namespace {
 
@@ -93,6 +96,57 @@ TEST(Scale, EmptySideClampsAsWritten)
     EXPECT_EQ(r.ClampY(0), -1);
     EXPECT_EQ(r.ClampY(100), -1);
     EXPECT_EQ(r.ClampX(17280), 17279);
+}
+
+// Every divisor ComputeScale makes (extent 1 to 65535: 1 to 911), every product below the
+// reciprocal's range. (n * m) >> 34 never falls as n grows, so a quotient q that it gives at both
+// ends of q's own run, q * d and q * d + d - 1, it gives to every n between: checking the two
+// ends of every run checks every product.
+TEST(Scale, ReciprocalGivesTheTruncatingQuotientOfEveryProduct)
+{
+    ASSERT_EQ(Scaled(65535, 1).scaleDivisor, 911);
+    for (int32_t d = 1; d <= 911; ++d) {
+        const uint64_t m = ScaleReciprocal(d);
+        int64_t wrong = 0;
+        for (int32_t q = 0; int64_t{q} * d < ReciprocalRange; ++q) {
+            const int32_t first = q * d;
+            const int32_t last = first + d - 1 < ReciprocalRange ? first + d - 1 : ReciprocalRange - 1;
+            wrong += (ReciprocalQuotient(first, m) != q) + (ReciprocalQuotient(last, m) != q);
+        }
+        ASSERT_EQ(wrong, 0) << "divisor " << d;
+    }
+}
+
+// The bulk scale against ScaledX and ScaledY: every divisor, sides from empty to the extent,
+// coordinates around the clamps, around 0 (where truncation and flooring part), at the
+// product's wrap and at random.
+TEST(Scale, BulkAxisEqualsScaledXAndY)
+{
+    std::mt19937 rng(12);
+    for (int32_t d = 1; d <= 911; ++d) {
+        for (int32_t extent : {72 * d - 71, 72 * d}) {
+            if (extent > 65535)
+                continue;
+            const auto big = static_cast<uint16_t>(extent);
+            for (uint16_t side : {uint16_t{0}, uint16_t{1}, static_cast<uint16_t>(big / 3), big}) {
+                const LibraryReader r = Scaled(big, side);
+                ASSERT_EQ(r.scaleDivisor, d);
+                const AxisScale sx = XScale(r), sy = YScale(r);
+                std::vector<int32_t> vs = {INT32_MIN, INT32_MAX, 8947848, 8947849, -8947849, -8947850};
+                for (int32_t v = -40; v <= 40; ++v)
+                    vs.insert(vs.end(), {v, big + v, side + v});
+                for (int i = 0; i < 200; ++i)
+                    vs.push_back(static_cast<int32_t>(rng()));
+                for (int32_t v : vs) {
+                    ASSERT_EQ(sx(v), r.ScaledX(v)) << "divisor " << d << " extent " << extent << " v " << v;
+                    ASSERT_EQ(sy(v), r.ScaledY(v)) << "divisor " << d << " side " << side << " v " << v;
+                    const int32_t scaled = r.ScaleCoord(v);
+                    ASSERT_EQ(sx.Clamp(scaled), r.ClampX(scaled));
+                    ASSERT_EQ(sy.Clamp(scaled), r.ClampY(scaled));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -171,25 +171,25 @@ namespace {
 int SlotOf(const MetafileRecorder &recorder, HGDIOBJ object)
 {
     for (size_t slot = 0; slot < recorder.slots.size(); ++slot)
-        if (recorder.slots[slot] == object.bits)
+        if (recorder.slots[slot].object == object.bits)
             return static_cast<int>(slot);
     return -1;
 }
 
 // The lowest free slot takes the object; -1 when memory runs out. The table only grows when no
 // slot is free, so its size is also the most slots ever in use.
-int TakeSlot(MetafileRecorder &recorder, HGDIOBJ object)
+int TakeSlot(MetafileRecorder &recorder, HGDIOBJ object, GdiKind kind)
 {
     for (size_t slot = 0; slot < recorder.slots.size(); ++slot) {
-        if (recorder.slots[slot] == 0) {
-            recorder.slots[slot] = object.bits;
+        if (recorder.slots[slot].object == 0) {
+            recorder.slots[slot] = TableSlot{object.bits, kind, false};
             return static_cast<int>(slot);
         }
     }
     if (recorder.slots.size() >= 0xFFFFu)
         return -1;
     try {
-        recorder.slots.push_back(object.bits);
+        recorder.slots.push_back(TableSlot{object.bits, kind, false});
     } catch (const std::bad_alloc &) {
         recorder.lost = true;
         return -1;
@@ -203,28 +203,34 @@ int AddToTable(MetafileRecorder &recorder, HGDIOBJ object, const GdiObject &desc
 {
     bool written = description.kind == GdiKind::Pen ? RecordCreatePen(recorder, description)
                                                     : RecordCreateBrush(recorder, description);
-    return written ? TakeSlot(recorder, object) : -1;
+    return written ? TakeSlot(recorder, object, description.kind) : -1;
 }
 
 }  // namespace
 
 // Every call records a SELECTOBJECT, even of the object already selected.
+// Only an object new to the table is looked up (and the surface made one of its users): one
+// that the table holds is live until DeleteObject tells its users otherwise.
 HGDIOBJ RecorderSelect(MetafileRecorder &recorder, HGDIOBJ object)
 {
     int slot = SlotOf(recorder, object);
-    GdiObject description;
-    try {
-        if (!GdiLookUp(object, description, slot < 0 ? recorder.self : HDC()))
+    if (slot >= 0 && recorder.slots[size_t(slot)].deleted)
+        return nullptr;
+    if (slot < 0) {
+        GdiObject description;
+        try {
+            if (!GdiLookUp(object, description, recorder.self))
+                return nullptr;
+        } catch (const std::bad_alloc &) {
+            recorder.lost = true;
             return nullptr;
-    } catch (const std::bad_alloc &) {
-        recorder.lost = true;
-        return nullptr;
+        }
+        if ((slot = AddToTable(recorder, object, description)) < 0)
+            return nullptr;
     }
-    if (slot < 0 && (slot = AddToTable(recorder, object, description)) < 0)
-        return nullptr;
     if (!RecordSelectObject(recorder, slot))
         return nullptr;
-    HGDIOBJ &selected = description.kind == GdiKind::Pen ? recorder.pen : recorder.brush;
+    HGDIOBJ &selected = recorder.slots[size_t(slot)].kind == GdiKind::Pen ? recorder.pen : recorder.brush;
     return std::exchange(selected, object);
 }
 
@@ -233,10 +239,14 @@ void RecorderObjectDeleted(HDC dc, HGDIOBJ object)
 {
     WithRecorder(dc, 0, [&](MetafileRecorder &recorder) {
         int slot = SlotOf(recorder, object);
-        if (slot < 0 || recorder.pen == object || recorder.brush == object)
+        if (slot < 0)
             return 0;
+        if (recorder.pen == object || recorder.brush == object) {
+            recorder.slots[size_t(slot)].deleted = true;
+            return 0;
+        }
         RecordDeleteObject(recorder, slot);
-        recorder.slots[size_t(slot)] = 0;
+        recorder.slots[size_t(slot)] = TableSlot{};
         return 0;
     });
 }
@@ -292,11 +302,27 @@ HDC RecorderCreate(bool windowSurface)
     }
 }
 
+// A thread draws on one surface call after call: the one it found last is found again without
+// the table's lock. Handles are never reused, so the same bits are the same surface; one that
+// has ended since is closed, which every caller checks.
 std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
 {
-    return Recorders().With(dc.bits, [](RecorderSlot *slot) {
+    struct LastFound {
+        uint32_t bits = 0;
+        std::weak_ptr<MetafileRecorder> recorder;
+    };
+    thread_local LastFound last;
+    if (dc.bits != 0 && dc.bits == last.bits)
+        if (std::shared_ptr<MetafileRecorder> found = last.recorder.lock())
+            return found;
+    std::shared_ptr<MetafileRecorder> found = Recorders().With(dc.bits, [](RecorderSlot *slot) {
         return slot != nullptr ? slot->recorder : nullptr;
     });
+    if (found) {
+        last.bits = dc.bits;
+        last.recorder = found;
+    }
+    return found;
 }
 
 std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
@@ -309,9 +335,9 @@ std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
         return nullptr;
     std::lock_guard<std::mutex> lock(slot->recorder->mutex);
     slot->recorder->open = false;
-    for (uint32_t object : slot->recorder->slots)
-        if (object != 0)
-            GdiForgetUser(HGDIOBJ(object), dc);
+    for (const TableSlot &held : slot->recorder->slots)
+        if (held.object != 0)
+            GdiForgetUser(HGDIOBJ(held.object), dc);
     return slot->recorder;
 }
 

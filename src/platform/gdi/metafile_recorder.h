@@ -8,8 +8,9 @@
 // creating and ending a surface.
 //
 // Surfaces live in a table of shared pointers; each call takes the surface's own lock, so that
-// threads recording different metafiles do not wait for each other. Lock order: a surface, then
-// the GDI object table, never the other way round.
+// threads recording different metafiles do not wait for each other. A thread finds the surface
+// it used last without the table's lock. Lock order: a surface, then the GDI object table,
+// never the other way round.
 
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,18 @@
 #include <vector>
 
 #include "platform/gdi/byte_buffer.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/metafile_format.h"
 #include "platform/gdi/screen_answers.h"
 #include "platform/win32.h"
+
+// One slot of a surface's object table. The kind and the deletion are kept here, so that
+// selecting an object the table already holds asks nothing of the process-wide object table.
+struct TableSlot {
+    uint32_t object = 0;          // the handle held, 0 when free
+    GdiKind kind = GdiKind::Pen;
+    bool deleted = false;         // deleted while selected: it keeps the slot, and no selection
+};
 
 struct MetafileRecorder {
     std::mutex mutex;
@@ -30,7 +40,7 @@ struct MetafileRecorder {
     ByteBuffer bits;               // room for the header, then the records
     uint32_t maxRecord = 0;        // words, of the largest record so far
     uint16_t noObjects = 0;        // object-table slots ever needed
-    std::vector<uint32_t> slots;   // object table: the handle held by each slot, 0 when free
+    std::vector<TableSlot> slots;  // the object table
     HGDIOBJ pen, brush;            // the selected objects; a fresh surface has the defaults
     ScreenState screen;            // window surfaces only
 };

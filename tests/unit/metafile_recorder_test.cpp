@@ -74,6 +74,7 @@ TEST(MetafileRecorder, ObjectTableRules)
              HPEN pen = CreatePen(PS_SOLID, 3, 0x00FF00);
              SelectObject(dc, pen);
              DeleteObject(pen);
+             EXPECT_FALSE(SelectObject(dc, pen));  // held by the table, and still no selection
              SelectObject(dc, Stock(BLACK_PEN));
              HPEN next = CreatePen(PS_SOLID, 4, 0);
              SelectObject(dc, next);

@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -44,27 +45,102 @@ constexpr GdiObject Stock[] = {
 constexpr uint32_t StockCount = NULL_PEN + 1;
 static_assert(std::size(Stock) == StockCount);
 
-// An own object; entry i holds index StockCount + i.
+// An own object; entry i holds index StockCount + i. Its fields are guarded by its own lock, so
+// that threads working with their own objects never wait for each other.
 struct Entry {
+    std::mutex mutex;
     GdiObject object;
     uint16_t generation = 0;      // of the live object, or of the last one while free
     bool live = false;
-    uint32_t nextFree = NoEntry;  // while free: the entry freed after this one
+    uint32_t nextFree = NoEntry;  // while free: the entry freed after it, in its queue
     std::vector<uint32_t> users;  // surfaces (HDC bits) whose object table holds the object
 };
 
-// Freed entries are reused oldest first, so that an entry's generation advances slowly. They
-// queue through the entries themselves, so that deleting an object never needs memory.
+// Entries are made a chunk at a time and never move or go away while the process runs, so that
+// a handle finds its entry without a lock on the whole table.
+constexpr uint32_t ChunkBits = 10;
+constexpr uint32_t ChunkSize = 1u << ChunkBits;
+constexpr uint32_t EntryCount = MaxIndices - StockCount;
+constexpr uint32_t ChunkCount = (EntryCount + ChunkSize - 1) / ChunkSize;
+
+struct Chunk {
+    Entry entries[ChunkSize];
+};
+
+// A queue of free entries, oldest first, linked through the entries themselves so that
+// deleting an object never needs memory; reused oldest first, so that an entry's generation
+// advances slowly.
+struct FreeQueue {
+    uint32_t oldest = NoEntry, newest = NoEntry;
+};
+
 struct ObjectTable {
-    std::mutex mutex;
-    std::vector<Entry> entries;
-    uint32_t oldestFree = NoEntry, newestFree = NoEntry;
+    std::atomic<Chunk *> chunks[ChunkCount] = {};
+    std::atomic<uint32_t> used{0};  // entries ever handed out, fresh ones are taken from here on
+    std::mutex freeMutex;           // for `retired` only
+    FreeQueue retired;              // the free entries of threads that have ended
+    std::atomic<bool> anyRetired{false};
+
+    ~ObjectTable()
+    {
+        for (std::atomic<Chunk *> &chunk : chunks)
+            delete chunk.load();
+    }
 };
 
 ObjectTable &Objects()
 {
     static ObjectTable table;
     return table;
+}
+
+Entry *EntryAt(ObjectTable &table, uint32_t at)
+{
+    Chunk *chunk = table.chunks[at >> ChunkBits].load(std::memory_order_acquire);
+    return chunk ? &chunk->entries[at & (ChunkSize - 1)] : nullptr;
+}
+
+void Enqueue(ObjectTable &table, FreeQueue &queue, uint32_t at)
+{
+    EntryAt(table, at)->nextFree = NoEntry;
+    if (queue.newest != NoEntry)
+        EntryAt(table, queue.newest)->nextFree = at;
+    else
+        queue.oldest = at;
+    queue.newest = at;
+}
+
+uint32_t Dequeue(ObjectTable &table, FreeQueue &queue)
+{
+    const uint32_t at = queue.oldest;
+    if (at == NoEntry)
+        return NoEntry;
+    queue.oldest = EntryAt(table, at)->nextFree;
+    if (queue.oldest == NoEntry)
+        queue.newest = NoEntry;
+    return at;
+}
+
+// The entries this thread freed: its own objects are made and deleted without a shared lock.
+// A thread that ends hands them on to the table.
+struct ThreadFree {
+    FreeQueue queue;
+    ~ThreadFree()
+    {
+        if (queue.oldest == NoEntry)
+            return;
+        ObjectTable &table = Objects();
+        std::lock_guard<std::mutex> lock(table.freeMutex);
+        for (uint32_t at = Dequeue(table, queue); at != NoEntry; at = Dequeue(table, queue))
+            Enqueue(table, table.retired, at);
+        table.anyRetired.store(true, std::memory_order_release);
+    }
+};
+
+FreeQueue &ThreadFreeQueue()
+{
+    thread_local ThreadFree free;
+    return free.queue;
 }
 
 uint32_t HandleOf(uint32_t index, uint16_t generation)
@@ -78,40 +154,65 @@ const GdiObject *StockOf(HGDIOBJ object)
     return index < StockCount && object.bits >> GenerationShift == 1 ? &Stock[index] : nullptr;
 }
 
-// The live entry a handle names, or null. Called with the table locked.
-Entry *EntryOf(ObjectTable &table, HGDIOBJ object)
+// The entry a handle's index names, locked, when it holds the live object of the handle's
+// generation; otherwise an empty lock and null.
+Entry *LockedEntryOf(ObjectTable &table, HGDIOBJ object, std::unique_lock<std::mutex> &lock)
 {
     uint32_t index = object.bits & IndexMask;
     uint32_t generation = object.bits >> GenerationShift;
-    if (index < StockCount || index - StockCount >= table.entries.size())
+    if (index < StockCount)
         return nullptr;
-    Entry &entry = table.entries[index - StockCount];
-    return entry.live && entry.generation == generation ? &entry : nullptr;
+    Entry *entry = EntryAt(table, index - StockCount);
+    if (!entry)
+        return nullptr;
+    lock = std::unique_lock<std::mutex>(entry->mutex);
+    if (entry->live && entry->generation == generation)
+        return entry;
+    lock.unlock();
+    return nullptr;
 }
 
-// Null when the table is full, as GDI fails once a process holds too many objects, or when
-// memory runs out.
+// A free entry: this thread's oldest, else one an ended thread left, else a fresh one (its chunk
+// made when it is the first). NoEntry when the table is full, as GDI fails once a process holds
+// too many objects, or when memory runs out.
+uint32_t TakeEntry(ObjectTable &table)
+{
+    uint32_t at = Dequeue(table, ThreadFreeQueue());
+    if (at != NoEntry)
+        return at;
+    if (table.anyRetired.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(table.freeMutex);
+        at = Dequeue(table, table.retired);
+        if (table.retired.oldest == NoEntry)
+            table.anyRetired.store(false, std::memory_order_release);
+        if (at != NoEntry)
+            return at;
+    }
+    at = table.used.load(std::memory_order_relaxed);
+    do {
+        if (at >= EntryCount)
+            return NoEntry;
+    } while (!table.used.compare_exchange_weak(at, at + 1, std::memory_order_relaxed));
+    std::atomic<Chunk *> &slot = table.chunks[at >> ChunkBits];
+    if (!slot.load(std::memory_order_acquire)) {
+        Chunk *made = new (std::nothrow) Chunk;
+        Chunk *expected = nullptr;
+        if (!made)
+            return NoEntry;  // this index is lost; a later one of the chunk tries again
+        if (!slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+            delete made;
+    }
+    return at;
+}
+
 HGDIOBJ AddObject(const GdiObject &object)
 {
     ObjectTable &table = Objects();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    uint32_t at;
-    if (table.oldestFree != NoEntry) {
-        at = table.oldestFree;
-        table.oldestFree = table.entries[at].nextFree;
-        if (table.oldestFree == NoEntry)
-            table.newestFree = NoEntry;
-    } else if (StockCount + table.entries.size() < MaxIndices) {
-        try {
-            table.entries.emplace_back();
-        } catch (const std::bad_alloc &) {
-            return nullptr;
-        }
-        at = static_cast<uint32_t>(table.entries.size() - 1);
-    } else {
+    const uint32_t at = TakeEntry(table);
+    if (at == NoEntry)
         return nullptr;
-    }
-    Entry &entry = table.entries[at];
+    Entry &entry = *EntryAt(table, at);
+    std::lock_guard<std::mutex> lock(entry.mutex);
     entry.generation = static_cast<uint16_t>(entry.generation == 0xFFFFu ? 1 : entry.generation + 1);
     entry.object = object;
     entry.live = true;
@@ -136,9 +237,8 @@ bool GdiLookUp(HGDIOBJ object, GdiObject &description, HDC user)
         description = *stock;
         return true;
     }
-    ObjectTable &table = Objects();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    Entry *entry = EntryOf(table, object);
+    std::unique_lock<std::mutex> lock;
+    Entry *entry = LockedEntryOf(Objects(), object, lock);
     if (entry == nullptr)
         return false;
     description = entry->object;
@@ -149,9 +249,8 @@ bool GdiLookUp(HGDIOBJ object, GdiObject &description, HDC user)
 
 void GdiForgetUser(HGDIOBJ object, HDC user)
 {
-    ObjectTable &table = Objects();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    if (Entry *entry = EntryOf(table, object))
+    std::unique_lock<std::mutex> lock;
+    if (Entry *entry = LockedEntryOf(Objects(), object, lock))
         std::erase(entry->users, user.bits);
 }
 
@@ -189,22 +288,17 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     if (StockOf(object))
         return TRUE;
+    ObjectTable &table = Objects();
     std::vector<uint32_t> users;
     {
-        ObjectTable &table = Objects();
-        std::lock_guard<std::mutex> lock(table.mutex);
-        Entry *entry = EntryOf(table, object);
+        std::unique_lock<std::mutex> lock;
+        Entry *entry = LockedEntryOf(table, object, lock);
         if (entry == nullptr)
             return FALSE;
         users.swap(entry->users);
         entry->live = false;
-        const uint32_t at = (object.bits & IndexMask) - StockCount;
-        if (table.newestFree != NoEntry)
-            table.entries[table.newestFree].nextFree = at;
-        else
-            table.oldestFree = at;
-        table.newestFree = at;
     }
+    Enqueue(table, ThreadFreeQueue(), (object.bits & IndexMask) - StockCount);
     for (uint32_t user : users)
         RecorderObjectDeleted(HDC(user), object);
     return TRUE;

@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=address,undefined
+# Data races: the stand-in's surfaces and objects, convert's workers.
+CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_SANITIZE=thread
 # libFuzzer needs clang: the fuzz targets have a build of their own, instrumented throughout.
 CMAKE_FUZZ = CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKELVARA_SANITIZE=fuzzer-no-link,address,undefined
@@ -14,7 +16,7 @@ CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Releas
 
 PREFIX ?= /usr/local
 
-.PHONY: setup native win32 asan web test test-native test-win32 test-asan test-web fuzz bench bench-web demo sample install uninstall clean
+.PHONY: setup native win32 asan tsan web test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall clean
 
 setup:
 	@scripts/setup
@@ -36,6 +38,10 @@ web: setup
 	@$(CMAKE_WEB) >/dev/null
 	@$(WEB_ENV) cmake --build build/web -j $(JOBS)
 
+tsan: setup
+	@$(CMAKE_TSAN) >/dev/null
+	@cmake --build build/tsan -j $(JOBS)
+
 test-native: native
 	ctest --test-dir build/native --output-on-failure -j $(JOBS)
 
@@ -49,7 +55,10 @@ test-win32: win32 native
 test-web: web native
 	ctest --test-dir build/web --output-on-failure -j $(JOBS)
 
-test: test-native test-win32 test-asan test-web
+test-tsan: tsan
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
+
+test: test-native test-win32 test-asan test-tsan test-web
 
 # Each fuzz target for FUZZ_SECONDS (default 60), side by side; fails on any finding.
 fuzz: setup

@@ -320,4 +320,24 @@ TEST(MetafileRecorder, ThreadsRecordingAtOnceGetTheSameBytes)
     EXPECT_EQ(DescribeMetafile(expected).header.noObjects, 4);
 }
 
+// Each thread reuses the entries it frees; those of a thread that has ended go to the next
+// thread that needs one. Were they lost, these 80,000 objects would fill the 65,527 entries.
+TEST(MetafileRecorder, EntriesFreedOnEndedThreadsAreReused)
+{
+    for (int round = 0; round < 40; ++round) {
+        bool allMade = true;
+        std::thread worker([&] {
+            std::vector<HPEN> pens;
+            for (int i = 0; i < 2000; ++i)
+                pens.push_back(CreatePen(PS_SOLID, i, 0));
+            for (HPEN pen : pens) {
+                allMade = allMade && pen != nullptr;
+                DeleteObject(pen);
+            }
+        });
+        worker.join();
+        ASSERT_TRUE(allMade) << "round " << round;
+    }
+}
+
 }  // namespace

@@ -4,11 +4,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVARA_ADDRESS_SANITIZER 1
+// Address and thread sanitizers map terabytes of shadow memory: no address-space limit under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELVARA_SHADOW_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVARA_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELVARA_SHADOW_SANITIZER 1
 #endif
 #endif
 
@@ -43,7 +44,7 @@ bool LimitThisProcess(const ProcessLimits &limits)
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
     if (setrlimit(RLIMIT_CPU, &cpu) != 0)
         return false;
-#ifndef KELVARA_ADDRESS_SANITIZER
+#ifndef KELVARA_SHADOW_SANITIZER
     const rlimit space{rlim_t(limits.addressBytes), rlim_t(limits.addressBytes)};
     if (setrlimit(RLIMIT_AS, &space) != 0)
         return false;

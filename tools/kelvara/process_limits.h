@@ -9,7 +9,7 @@
 struct ProcessLimits {
     int cpuSeconds;       // RLIMIT_CPU (a whole second is the finest it counts)
     int wallSeconds;      // an alarm, for input that blocks rather than computes (a FIFO)
-    uint64_t addressBytes;  // RLIMIT_AS; not under AddressSanitizer, whose shadow memory needs terabytes
+    uint64_t addressBytes;  // RLIMIT_AS; not under AddressSanitizer or ThreadSanitizer, whose shadow memory needs terabytes
 };
 
 // False when a limit cannot be set; the caller should then not go on.

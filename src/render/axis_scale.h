@@ -5,8 +5,8 @@
 // was the largest single cost of a large import.
 //
 // Only products 0 <= n < size * divisor need a quotient: a negative product gives a quotient
-// of 0 or below, which clamps alike, except that -divisor < n < 0 truncates to 0 itself; any
-// larger product clamps to size - 1. ComputeScale makes divisor at most 911 and size * divisor
+// of 0 or below, which clamps alike (to 0, except on an empty side, where -divisor < n < 0
+// truncates to 0 itself and clamps to -1); any larger product clamps to size - 1. ComputeScale makes divisor at most 911 and size * divisor
 // at most 240 * 65535, below 2^24, so the quotient is (n * m) >> 34 with m = ceil(2^34 / d):
 // with e = m * d - 2^34 (0 <= e < d <= 2^10), n * m / 2^34 = n / d + n * e / (d * 2^34), and
 // the excess n * e / (d * 2^34) < 2^24 * 2^10 / (d * 2^34) = 1 / d never reaches the next
@@ -33,25 +33,24 @@ constexpr int32_t ReciprocalQuotient(int32_t n, uint64_t reciprocal)
 struct AxisScale {
     uint64_t reciprocal;
     int32_t divisor;
-    int32_t last;   // size - 1: where a product at or past `limit` lands
-    int32_t limit;  // size * divisor
-    int32_t zero;   // a quotient of 0 clamped: 0, or -1 on an empty side
+    int32_t last;  // size - 1
+    int32_t top;   // size * divisor - 1: the largest product not clamped, whose quotient is `last`
 
     AxisScale(int32_t scaleDivisor, uint64_t scaleReciprocal, int32_t size)
-        : reciprocal(scaleReciprocal), divisor(scaleDivisor), last(size - 1),
-          limit(size > 0 ? size * scaleDivisor : 0), zero(size > 0 ? 0 : -1)
+        : reciprocal(scaleReciprocal), divisor(scaleDivisor), last(size - 1), top(size > 0 ? size * scaleDivisor - 1 : -1)
     {
     }
 
-    // ScaledX or ScaledY of v.
+    // ScaledX or ScaledY of v. On a side of at least one unit every product clamped into
+    // 0 .. top gives the clamped quotient, without a branch; an empty side clamps -divisor < n < 0
+    // (quotient 0) to -1 and any other negative product to 0.
     int32_t operator()(int32_t v) const
     {
         const int32_t n = WrapMul(v, 240);
-        if (n < 0)
-            return n > -divisor ? zero : 0;
-        if (n >= limit)
-            return last;
-        return ReciprocalQuotient(n, reciprocal);
+        if (top < 0)
+            return n < 0 && n <= -divisor ? 0 : last;
+        const int32_t clamped = n < 0 ? 0 : n > top ? top : n;
+        return ReciprocalQuotient(clamped, reciprocal);
     }
 
     // ClampX or ClampY of a coordinate already scaled.

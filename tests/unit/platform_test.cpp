@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/file_stats.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/listbox.h"
 #include "platform/win32.h"
 #include "writer.h"
@@ -131,6 +132,26 @@ TEST(PlatformTables, ThreadSafe)
         });
     for (std::thread &t : threads)
         t.join();
+}
+
+// A table that makes and ends objects all day stays the size it needs at once, and an ended
+// object's handle finds nothing, also once its slot holds another object.
+TEST(PlatformTables, SlotsAreReusedAndStaleHandlesFindNothing)
+{
+    HandleTable<int> table;
+    const uint32_t first = table.Add(std::make_unique<int>(1));
+    ASSERT_NE(first, 0u);
+    ASSERT_EQ(*table.Remove(first), 1);
+    EXPECT_EQ(table.Remove(first), nullptr);
+    uint32_t largestIndex = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const uint32_t h = table.Add(std::make_unique<int>(i));
+        ASSERT_NE(h, first);
+        largestIndex = std::max(largestIndex, h & 0xFFFFFu);
+        ASSERT_EQ(table.With(first, [](int *p) { return p; }), nullptr);
+        ASSERT_EQ(*table.Remove(h), i);
+    }
+    EXPECT_LE(largestIndex, 66u) << "slots reused once 64 are free";
 }
 
 }  // namespace

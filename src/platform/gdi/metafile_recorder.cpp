@@ -303,8 +303,8 @@ HDC RecorderCreate(bool windowSurface)
 }
 
 // A thread draws on one surface call after call: the one it found last is found again without
-// the table's lock. Handles are never reused, so the same bits are the same surface; one that
-// has ended since is closed, which every caller checks.
+// the table's lock. The same bits are the same surface while it exists (a reused slot's handle
+// has another generation); one that has ended since is closed, which every caller checks.
 std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
 {
     struct LastFound {

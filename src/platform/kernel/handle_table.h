@@ -1,33 +1,60 @@
 #pragma once
 // A thread-safe table of platform objects behind 32-bit handles (Linux stand-in only).
-// A handle is the slot index + 1, so 0 stays the null handle. Slots are never reused: a stale
-// handle finds nothing instead of somebody else's object.
+// A handle is the slot index + 1 in its low 20 bits, so 0 stays the null handle, and the slot's
+// generation in its high 12 bits. Freed slots are reused, so that a process that makes and ends
+// objects all day keeps a table of the size it needs at once; a freed slot's generation moves
+// on, so a stale handle finds nothing instead of somebody else's object. Slots are reused
+// oldest first and only while MinFree more stay free, so one slot comes round to an old
+// generation only after 4,096 x 64 objects have been made.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 template <class T, class Mutex = std::mutex>
 class HandleTable {
 public:
-    // Returns 0 when the table is full (about four billion handles).
+    // Returns 0 when the table is full (about a million objects at once) or memory runs out.
     uint32_t Add(std::unique_ptr<T> object)
     {
         std::lock_guard<Mutex> lock(mutex_);
-        if (slots_.size() >= 0xFFFFFFF0u)
+        uint32_t index;
+        if (free_.size() > MinFree) {
+            index = free_.front();
+            free_.pop_front();
+        } else if (slots_.size() < MaxSlots) {
+            try {
+                slots_.emplace_back();
+            } catch (const std::bad_alloc &) {
+                return 0;
+            }
+            index = static_cast<uint32_t>(slots_.size() - 1);
+        } else {
             return 0;
-        slots_.push_back(std::move(object));
-        return static_cast<uint32_t>(slots_.size());
+        }
+        Slot &slot = slots_[index];
+        slot.generation = (slot.generation + 1) & GenerationMask;
+        slot.object = std::move(object);
+        return slot.generation << IndexBits | (index + 1);
     }
 
     // Takes the object out of the table; null when the handle names nothing.
     std::unique_ptr<T> Remove(uint32_t bits)
     {
         std::lock_guard<Mutex> lock(mutex_);
-        if (bits == 0 || bits > slots_.size())
+        Slot *slot = Find(bits);
+        if (!slot)
             return nullptr;
-        return std::move(slots_[bits - 1]);
+        std::unique_ptr<T> object = std::move(slot->object);
+        try {
+            free_.push_back((bits & IndexMask) - 1);
+        } catch (const std::bad_alloc &) {
+            // The slot is not reused: a little more table, nothing wrong.
+        }
+        return object;
     }
 
     // Runs f(T *) under the table's lock, with null when the handle names nothing.
@@ -35,8 +62,8 @@ public:
     auto With(uint32_t bits, F f)
     {
         std::lock_guard<Mutex> lock(mutex_);
-        T *object = bits != 0 && bits <= slots_.size() ? slots_[bits - 1].get() : nullptr;
-        return f(object);
+        Slot *slot = Find(bits);
+        return f(slot ? slot->object.get() : nullptr);
     }
 
     // Objects in the table now.
@@ -50,6 +77,28 @@ public:
     }
 
 private:
+    static constexpr uint32_t IndexBits = 20;
+    static constexpr uint32_t IndexMask = (1u << IndexBits) - 1;
+    static constexpr uint32_t GenerationMask = (1u << (32 - IndexBits)) - 1;
+    static constexpr size_t MaxSlots = IndexMask - 1;  // no handle is all ones, INVALID_HANDLE_VALUE
+    static constexpr size_t MinFree = 64;
+
+    struct Slot {
+        std::unique_ptr<T> object;
+        uint32_t generation = 0;
+    };
+
+    // The slot a handle names while it holds that handle's object; called with the lock held.
+    Slot *Find(uint32_t bits)
+    {
+        const uint32_t index = bits & IndexMask;
+        if (index == 0 || index > slots_.size())
+            return nullptr;
+        Slot &slot = slots_[index - 1];
+        return slot.object && slot.generation == bits >> IndexBits ? &slot : nullptr;
+    }
+
     Mutex mutex_;
-    std::vector<std::unique_ptr<T>> slots_;
+    std::vector<Slot> slots_;
+    std::deque<uint32_t> free_;  // freed slots, oldest first
 };

@@ -226,9 +226,16 @@ HGDIOBJ AddObject(const GdiObject &object)
 size_t PlatformLiveGdiObjects()
 {
     ObjectTable &table = Objects();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    return static_cast<size_t>(std::count_if(table.entries.begin(), table.entries.end(),
-                                             [](const Entry &e) { return e.live; }));
+    const uint32_t used = table.used.load(std::memory_order_acquire);
+    size_t live = 0;
+    for (uint32_t at = 0; at < used; ++at) {
+        Entry *entry = EntryAt(table, at);
+        if (!entry)
+            continue;  // a chunk that could not be made
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        live += entry->live ? 1 : 0;
+    }
+    return live;
 }
 
 bool GdiLookUp(HGDIOBJ object, GdiObject &description, HDC user)

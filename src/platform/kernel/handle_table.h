@@ -71,8 +71,8 @@ public:
     {
         std::lock_guard<Mutex> lock(mutex_);
         size_t live = 0;
-        for (const std::unique_ptr<T> &slot : slots_)
-            live += slot ? 1 : 0;
+        for (const Slot &slot : slots_)
+            live += slot.object ? 1 : 0;
         return live;
     }
 

@@ -8,7 +8,6 @@
 // generation only after 4,096 x 64 objects have been made.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -22,9 +21,10 @@ public:
     {
         std::lock_guard<Mutex> lock(mutex_);
         uint32_t index;
-        if (free_.size() > MinFree) {
-            index = free_.front();
-            free_.pop_front();
+        if (freeCount_ > MinFree) {
+            index = oldestFree_;
+            oldestFree_ = slots_[index].nextFree;
+            --freeCount_;
         } else if (slots_.size() < MaxSlots) {
             try {
                 slots_.emplace_back();
@@ -49,11 +49,14 @@ public:
         if (!slot)
             return nullptr;
         std::unique_ptr<T> object = std::move(slot->object);
-        try {
-            free_.push_back((bits & IndexMask) - 1);
-        } catch (const std::bad_alloc &) {
-            // The slot is not reused: a little more table, nothing wrong.
-        }
+        const uint32_t index = (bits & IndexMask) - 1;
+        slot->nextFree = NoSlot;
+        if (freeCount_ == 0)
+            oldestFree_ = index;
+        else
+            slots_[newestFree_].nextFree = index;
+        newestFree_ = index;
+        ++freeCount_;
         return object;
     }
 
@@ -83,9 +86,12 @@ private:
     static constexpr size_t MaxSlots = IndexMask - 1;  // no handle is all ones, INVALID_HANDLE_VALUE
     static constexpr size_t MinFree = 64;
 
+    static constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+
     struct Slot {
         std::unique_ptr<T> object;
         uint32_t generation = 0;
+        uint32_t nextFree = NoSlot;  // while free: the slot freed after it
     };
 
     // The slot a handle names while it holds that handle's object; called with the lock held.
@@ -100,5 +106,8 @@ private:
 
     Mutex mutex_;
     std::vector<Slot> slots_;
-    std::deque<uint32_t> free_;  // freed slots, oldest first
+    // Freed slots queue oldest first through the slots themselves: ending an object, and making
+    // the table, never need memory.
+    uint32_t oldestFree_ = NoSlot, newestFree_ = NoSlot;
+    size_t freeCount_ = 0;
 };

@@ -62,8 +62,8 @@ std::vector<uint8_t> Picture()
 
 TEST(WmfReaders, Wmf2svgAcceptsThePlaceableMetafile)
 {
-    if (!Installed("wmf2svg"))
-        GTEST_SKIP() << "wmf2svg is not installed";
+    // scripts/setup installs it: its absence is a failure, not a reason to skip.
+    ASSERT_TRUE(Installed("wmf2svg")) << "wmf2svg is not installed (scripts/setup)";
     std::vector<uint8_t> file = PlaceableMetafile(Picture(), 4320, 2160);
     const std::string wmf = Scratch("picture.wmf"), svg = Scratch("wmf2svg.svg"), err = Scratch("wmf2svg.err");
     WriteFile(wmf, std::string(file.begin(), file.end()));
@@ -105,8 +105,8 @@ for point in sys.argv[2:]:
 
 TEST(WmfReaders, RsvgDrawsTheSvgTheRightWayUp)
 {
-    if (!Installed("rsvg-convert") || !Installed("python3"))
-        GTEST_SKIP() << "rsvg-convert or python3 is not installed";
+    ASSERT_TRUE(Installed("rsvg-convert") && Installed("python3"))
+        << "rsvg-convert or python3 is not installed (scripts/setup)";
     SvgPicture picture = MetafileToSvg(Picture(), 4320, 2160);
     ASSERT_EQ(picture.error, "");
     const std::string svg = Scratch("picture.svg"), png = Scratch("picture.png"), script = Scratch("pixels.py");

@@ -18,8 +18,8 @@ if [[ ! -x $native ]]; then
 fi
 help=$("$native" import --help 2>&1 || true)
 if [[ $help == "usage: kelvara VERB"* ]]; then
-    echo "compare-metafiles: this kelvara has no import verb yet; nothing to compare" >&2
-    exit 77
+    echo "compare-metafiles: this kelvara has no import verb" >&2
+    exit 1
 fi
 rm -rf "$work"
 mkdir -p "$work"

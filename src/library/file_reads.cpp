@@ -5,6 +5,7 @@
 // the end of the buffered bytes. An empty buffer (length 0) means the two positions agree.
 #include "library/file_reads.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,20 @@ int32_t SystemRead(LibraryReader &r, void *dst, int32_t n)
     return static_cast<int32_t>(got);
 }
 
+// A full buffer, or, where the reader knows the record ends (readAheadEnd), no more than the
+// record's bytes left: a host that draws record after record from one open file then reads
+// each byte about once. Never less than the n bytes asked for.
+int32_t FillSize(LibraryReader &r, int32_t n)
+{
+    if (r.readAheadEnd < 0)
+        return ReadAheadSize;
+    const DWORD at = SetFilePointer(r.file, 0, nullptr, FILE_CURRENT);
+    if (at == INVALID_SET_FILE_POINTER)
+        return ReadAheadSize;
+    const int64_t left = r.readAheadEnd - static_cast<int64_t>(at);
+    return static_cast<int32_t>(std::clamp<int64_t>(left, n, ReadAheadSize));
+}
+
 }  // namespace
 
 void ReadFromFile(LibraryReader &r, void *dst, int32_t n)
@@ -53,7 +68,7 @@ void ReadFromFile(LibraryReader &r, void *dst, int32_t n)
             throw FilterError(BadFileData);
         return;
     }
-    r.readAheadLength = SystemRead(r, r.readAhead, ReadAheadSize);
+    r.readAheadLength = SystemRead(r, r.readAhead, FillSize(r, n));
     if (r.readAheadLength < n) {
         r.readAheadPos = r.readAheadLength;  // the file ends inside the read: all of it was consumed
         throw FilterError(BadFileData);

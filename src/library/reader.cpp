@@ -23,6 +23,7 @@ void LibraryReader::Reset()
     readAhead = nullptr;
     readAheadLength = 0;
     readAheadPos = 0;
+    readAheadEnd = -1;
 }
 
 void LibraryReader::Open(const char *path)
@@ -40,11 +41,19 @@ void LibraryReader::Close()
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
+    EndGraphic();
+    FreeReadAhead(*this);
+}
+
+void LibraryReader::EndGraphic()
+{
     EndDrawing();
     FreeWindow();
     FreePathCommands();
     FreePoints();
-    FreeReadAhead(*this);
+    dc = nullptr;
+    budget = -1;
+    readingWindow = 0;
 }
 
 void LibraryReader::ReadBytes(void *dst, int32_t n)

@@ -18,6 +18,10 @@
 
 enum SeekOrigin : int32_t { FromStart = 0, FromCurrent = 1 };
 
+// Where a drawn record's window puts the graphic: the import's own box, or the preview's square
+// that centres it.
+enum class GraphicWindow { Picture, Preview };
+
 // Bits of the style byte that every shape operation carries.
 enum : uint8_t {
     StyleBrush = 0x01,     // fill with the current brush
@@ -80,6 +84,9 @@ struct LibraryReader {
     void Reset();
     void Open(const char *path);
     void Close();
+    // Ends the graphic drawn (or failed) on an open reader so that the next can be drawn: the pen
+    // and brush leave the surface and go, the window, points and commands are freed.
+    void EndGraphic();
     void ReadBytes(void *dst, int32_t n);
     uint8_t ReadU8();
     int8_t ReadS8();
@@ -107,7 +114,11 @@ struct LibraryReader {
     void PutWindowByte(uint8_t value);
 
     // ---- the renderer (render/renderer.cpp) ----
+    // index >= 0: that graphic in the import's window; otherwise the record at recordOffset in
+    // the preview's. The library's header is read first either way.
     void DrawGraphic(HDC surface, int32_t recordOffset, int32_t index, ProgressCallback progress);
+    // The record at recordOffset, the header already read, in the window asked for.
+    void DrawRecord(HDC surface, int32_t recordOffset, GraphicWindow window, ProgressCallback progress);
     int32_t PenWidthFor(uint8_t w) const;
 
     // ---- coordinates, points and paths (render/scale.cpp, render/points.cpp, render/path.cpp) ----
@@ -156,6 +167,7 @@ struct LibraryReader {
     uint8_t *readAhead;
     int32_t readAheadLength;  // valid bytes in readAhead
     int32_t readAheadPos;     // next byte to hand out
+    int64_t readAheadEnd;     // the file offset no fill reads past (a record's end); -1: none
 };
 
 // Surface set-up shared by the import and the preview (render/surface.cpp).

@@ -148,6 +148,11 @@ void LibraryReader::DrawGraphic(HDC surface, int32_t recordOffset, int32_t index
     const int32_t entryCount = ReadListableHeader(*this);
     if (index >= 0)
         recordOffset = WalkEntries(*this, index, FirstRecordOffset(entryCount), [](const char *, int32_t) {});
+    DrawRecord(surface, recordOffset, index < 0 ? GraphicWindow::Preview : GraphicWindow::Picture, progress);
+}
+
+void LibraryReader::DrawRecord(HDC surface, int32_t recordOffset, GraphicWindow window, ProgressCallback progress)
+{
     Seek(recordOffset, FromStart);
 
     // Stored at once, so that the rest of the record header counts against it.
@@ -161,7 +166,7 @@ void LibraryReader::DrawGraphic(HDC surface, int32_t recordOffset, int32_t index
         throw FilterError(BadFileData);  // an empty box has no scale
     ComputeScale();
     BeginDrawing(surface);
-    SetGraphicWindow(*this, index < 0);
+    SetGraphicWindow(*this, window == GraphicWindow::Preview);
 
     Seek(2, FromCurrent);
     const uint16_t tableBytes = ReadU16();

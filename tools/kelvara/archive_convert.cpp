@@ -111,11 +111,13 @@ int RunArchiveConvert(const ConvertOptions &options)
 
     const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
     const int32_t total = static_cast<int32_t>(jobs.size());
+    std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
     RunJobs(
         total, options.jobs,
-        [&](int32_t j) {
+        [&](int32_t j, int worker) {
             LibraryConversion &library = libraries[jobs[j].first];
-            ConvertGraphic(options, library, library.conversion.graphics[jobs[j].second]);
+            ConvertGraphic(options, library, library.conversion.graphics[jobs[j].second],
+                           readers[static_cast<size_t>(worker)]);
         },
         [&](int32_t done) {
             if (showProgress)

@@ -127,9 +127,10 @@ void RemoveWritten(const OutputFolder &folder, const std::vector<PendingFile> &p
 // Every file of the graphic is made in memory before the first is written, and the ones
 // written are taken back when a later one fails: a graphic has all its files or none. The
 // picture is kept for the library's PDF when it needs one. Throws FilterError or bad_alloc.
-void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g)
+void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g, PictureReader &reader)
 {
-    ImportedPicture picture = ImportPicture(library.library.c_str(), g.index, nullptr);
+    const size_t i = static_cast<size_t>(g.index);
+    ImportedPicture picture = ImportPictureAt(reader, library.library, library.recordOffsets[i], library.recordEnds[i]);
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
@@ -210,8 +211,10 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     out.conversion.libraryName = listing.name;
     out.conversion.kind = listing.kind;
     std::vector<std::string> names;
-    for (const ListedGraphic &graphic : listing.graphics)
+    for (const ListedGraphic &graphic : listing.graphics) {
         names.push_back(graphic.name);
+        out.recordOffsets.push_back(graphic.offset);
+    }
     // The library's own PDF is named after it, unique among the graphics' files.
     const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
     if (libraryPdf)
@@ -230,14 +233,25 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
         out.conversion.graphics[i].stem = stems[i];
     }
     struct stat st;
-    if (::stat(library.c_str(), &st) == 0)
+    const bool known = ::stat(library.c_str(), &st) == 0;
+    if (known)
         out.modified = st.st_mtim;
+    // A record ends where the next begins, the last at the end of the file; offsets that do not
+    // run forward (they wrap) say nothing, and reads of that record go unbounded.
+    const size_t n = out.recordOffsets.size();
+    out.recordEnds.assign(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t end = i + 1 < n ? out.recordOffsets[i + 1] : known ? static_cast<int64_t>(st.st_size) : -1;
+        if (end > out.recordOffsets[i])
+            out.recordEnds[i] = end;
+    }
 }
 
-void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
+                    PictureReader &reader) noexcept
 {
     try {
-        ConvertFiles(options, library, g);
+        ConvertFiles(options, library, g, reader);
     } catch (FilterError code) {
         Fail(g, code);
     } catch (const std::bad_alloc &) {
@@ -295,8 +309,12 @@ int Convert(const ConvertOptions &options)
     }
     const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
+    std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
     RunJobs(
-        count, options.jobs, [&](int32_t i) { ConvertGraphic(options, library, conversion.graphics[i]); },
+        count, options.jobs,
+        [&](int32_t i, int worker) {
+            ConvertGraphic(options, library, conversion.graphics[i], readers[static_cast<size_t>(worker)]);
+        },
         [&](int32_t done) {
             if (showProgress)
                 DrawProgressLine(done, count);

@@ -28,6 +28,8 @@ struct LibraryConversion {
     OutputFolder folder;
     std::string pdfName;                   // the library as one PDF, when PDF is asked for
     std::vector<ImportedPicture> pictures;  // each converted graphic's, for that PDF
+    std::vector<int32_t> recordOffsets;     // each graphic's, from the listing
+    std::vector<int64_t> recordEnds;        // where each record ends, -1 where the listing cannot say
 };
 
 // Lists the library and names the files of its graphics (and its PDF, when the formats ask for
@@ -36,9 +38,11 @@ struct LibraryConversion {
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened);
 
-// One graphic, start to end; whatever goes wrong, a failed allocation too, stays with the
-// graphic, which has all its files or none. Safe to run for several graphics at once.
-void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept;
+// One graphic, start to end, drawn from its record through the worker's own open reader;
+// whatever goes wrong, a failed allocation too, stays with the graphic, which has all its files
+// or none. Safe to run for several graphics at once, each with a reader of its own.
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
+                    PictureReader &reader) noexcept;
 
 // WriteFolderText whose `why` names the file: "cannot write NAME: REASON".
 bool WriteNamedText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-void RunJobs(int32_t count, int threads, const std::function<void(int32_t)> &work,
+void RunJobs(int32_t count, int threads, const std::function<void(int32_t job, int worker)> &work,
              const std::function<void(int32_t done)> &progress)
 {
     std::atomic<int32_t> next{0};
@@ -19,9 +19,9 @@ void RunJobs(int32_t count, int threads, const std::function<void(int32_t)> &wor
     std::condition_variable changed;
     int32_t done = 0;
 
-    auto worker = [&] {
+    auto worker = [&](int number) {
         for (int32_t i = next++; i < count; i = next++) {
-            work(i);
+            work(i, number);
             std::lock_guard<std::mutex> lock(mutex);
             ++done;
             if (done == count)
@@ -35,12 +35,12 @@ void RunJobs(int32_t count, int threads, const std::function<void(int32_t)> &wor
     try {
         pool.reserve(static_cast<size_t>(n));
         for (int32_t t = 0; t < n; ++t)
-            pool.emplace_back(worker);
+            pool.emplace_back(worker, t);
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {
     }
     if (pool.empty()) {
-        worker();
+        worker(0);
         progress(count);
         return;
     }

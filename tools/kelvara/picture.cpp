@@ -1,10 +1,18 @@
 #include "picture.h"
 
+#include <new>
+
 #include "filter_host.h"
+#include "library/directory.h"
 #include "library/open_library.h"
 
-// The same calls in the same order as the import entry, so that the bits are what a host gets.
-ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress)
+namespace {
+
+// A new memory metafile, draw(dc) onto it and its bits: the same calls in the same order as the
+// import entry, so that the bits are what a host gets. `draw` returns the filter's code and
+// has let go of the surface when it returns.
+template <class Draw>
+ImportedPicture RecordPicture(Draw draw)
 {
     const HDC dc = CreateMetaFileA(nullptr);
     if (!dc)
@@ -12,11 +20,7 @@ ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallba
     PrepareSurface(dc);
 
     ImportedPicture picture;
-    const FilterError error = WithOpenLibrary(library, [&](LibraryReader &reader) {
-        reader.DrawGraphic(dc, 0, index, progress);
-        picture.right = reader.scaledWidth;
-        picture.bottom = reader.scaledHeight;
-    });
+    const FilterError error = draw(dc, picture);
 
     const HMETAFILE metafile = CloseMetaFile(dc);
     if (error != 0) {
@@ -30,4 +34,63 @@ ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallba
     if (picture.metafileBits.empty())
         throw FilterError(MetafileFailed);
     return picture;
+}
+
+}  // namespace
+
+ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress)
+{
+    return RecordPicture([&](HDC dc, ImportedPicture &picture) {
+        return WithOpenLibrary(library, [&](LibraryReader &reader) {
+            reader.DrawGraphic(dc, 0, index, progress);
+            picture.right = reader.scaledWidth;
+            picture.bottom = reader.scaledHeight;
+        });
+    });
+}
+
+PictureReader::PictureReader() { reader.Reset(); }
+
+PictureReader::~PictureReader() { reader.Close(); }
+
+void PictureReader::OpenLibrary(const std::string &library)
+{
+    if (open && path == library)
+        return;
+    reader.Close();
+    reader.Reset();
+    open = false;
+    path = library;
+    reader.Open(library.c_str());
+    ReadListableHeader(reader);
+    open = true;
+}
+
+ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
+                                int64_t recordEnd)
+{
+    return RecordPicture([&](HDC dc, ImportedPicture &picture) -> FilterError {
+        LibraryReader &reader = from.reader;
+        // Whatever ends the drawing, the reader stays open, ready for the next record.
+        struct Ender {
+            LibraryReader &reader;
+            ~Ender()
+            {
+                reader.EndGraphic();
+                reader.readAheadEnd = -1;
+            }
+        } ender{reader};
+        try {
+            from.OpenLibrary(library);
+            reader.readAheadEnd = recordEnd;
+            reader.DrawRecord(dc, recordOffset, GraphicWindow::Picture, nullptr);
+            picture.right = reader.scaledWidth;
+            picture.bottom = reader.scaledHeight;
+        } catch (FilterError code) {
+            return code;
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory;
+        }
+        return 0;
+    });
 }

@@ -2,9 +2,11 @@
 // One graphic of a library replayed into a memory metafile, the way the import entry does it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "library/reader.h"
 
 struct ImportedPicture {
     std::vector<uint8_t> metafileBits;  // the standard metafile, header first, no placeable header
@@ -13,3 +15,23 @@ struct ImportedPicture {
 
 // Renders graphic `index` with DrawGraphic onto a new metafile; throws FilterError.
 ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress);
+
+// A library kept open, its header read, for drawing one record after another: one per worker
+// of a conversion. It opens the library it is asked for and keeps it until another is.
+struct PictureReader {
+    LibraryReader reader;
+    std::string path;
+    bool open = false;
+
+    PictureReader();
+    ~PictureReader();
+    PictureReader(const PictureReader &) = delete;
+    PictureReader &operator=(const PictureReader &) = delete;
+    void OpenLibrary(const std::string &library);  // throws FilterError or bad_alloc
+};
+
+// The record at `recordOffset` of `library` (a listing's offset), drawn by DrawRecord as the
+// import draws graphic by index, so that the bits are the same; no fill of the reader's buffer
+// reads past `recordEnd` (-1: no limit). Throws FilterError.
+ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
+                                int64_t recordEnd);

@@ -236,15 +236,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     const bool known = ::stat(library.c_str(), &st) == 0;
     if (known)
         out.modified = st.st_mtim;
-    // A record ends where the next begins, the last at the end of the file; offsets that do not
-    // run forward (they wrap) say nothing, and reads of that record go unbounded.
-    const size_t n = out.recordOffsets.size();
-    out.recordEnds.assign(n, -1);
-    for (size_t i = 0; i < n; ++i) {
-        const int64_t end = i + 1 < n ? out.recordOffsets[i + 1] : known ? static_cast<int64_t>(st.st_size) : -1;
-        if (end > out.recordOffsets[i])
-            out.recordEnds[i] = end;
-    }
+    out.recordEnds = RecordEnds(out.recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
 }
 
 void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,

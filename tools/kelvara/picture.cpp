@@ -4,6 +4,7 @@
 
 #include "filter_host.h"
 #include "library/directory.h"
+#include "library/layout.h"
 #include "library/open_library.h"
 
 namespace {
@@ -62,8 +63,22 @@ void PictureReader::OpenLibrary(const std::string &library)
     open = false;
     path = library;
     reader.Open(library.c_str());
+    reader.readAheadEnd = LibraryHeaderBytes;  // the records come later, each read on its own
     ReadListableHeader(reader);
+    reader.readAheadEnd = -1;
     open = true;
+}
+
+std::vector<int64_t> RecordEnds(const std::vector<int32_t> &offsets, int64_t fileSize)
+{
+    const size_t n = offsets.size();
+    std::vector<int64_t> ends(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t end = i + 1 < n ? offsets[i + 1] : fileSize;
+        if (end > offsets[i])
+            ends[i] = end;
+    }
+    return ends;
 }
 
 ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,

@@ -35,3 +35,8 @@ struct PictureReader {
 // reads past `recordEnd` (-1: no limit). Throws FilterError.
 ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
                                 int64_t recordEnd);
+
+// Where each record of a listing (its offsets, in directory order) ends: where the next begins,
+// the last at the end of the file (fileSize; -1 when unknown). -1 where the offsets do not run
+// forward (they wrap), so that reads of that record go unbounded.
+std::vector<int64_t> RecordEnds(const std::vector<int32_t> &offsets, int64_t fileSize);

@@ -22,6 +22,7 @@ struct OpenFile {
 
 HandleTable<OpenFile> files;
 std::atomic<uint64_t> readCalls{0};
+std::atomic<uint64_t> readBytes{0};
 
 OpenFile Lookup(HANDLE h)
 {
@@ -50,6 +51,7 @@ DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
 }  // namespace
 
 uint64_t PlatformReadCalls() { return readCalls.load(); }
+uint64_t PlatformReadBytes() { return readBytes.load(); }
 size_t PlatformLiveFiles() { return files.Live(); }
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
@@ -105,6 +107,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         if (got == 0)
             break;
         done += static_cast<DWORD>(got);
+        readBytes += static_cast<uint64_t>(got);
         if (f.regular)
             break;
     }

@@ -4,3 +4,5 @@
 
 // Operating-system read calls made by ReadFile since the process started, all threads.
 uint64_t PlatformReadCalls();
+// Bytes those calls delivered.
+uint64_t PlatformReadBytes();

@@ -1,8 +1,8 @@
 #pragma once
 // The folder a conversion writes into. It is opened once; every file is then made inside it by
-// name (never by a path), as a new file that cannot be a planted link, and renamed into place,
-// so nothing outside the folder is written whatever the names hold, and a reader never sees a
-// half-written file.
+// name (never by a path), as a new file that cannot be a planted link, and given its name only
+// once written (linked, or renamed over an older entry), so nothing outside the folder is
+// written whatever the names hold, and a reader never sees a half-written file.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,148 @@
+// `kelvara convert` of a whole library, the real program run as a user runs it, against the
+// file system's floor: the same files (names, sizes, folder) written by as many threads and
+// nothing else.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "inputs.h"
+#include "timing.h"
+
+extern char **environ;
+
+namespace {
+
+// kelvara lies beside this program (the Makefile's bench target builds both there).
+std::string KelvaraPath()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+    return path.substr(0, path.rfind('/') + 1) + "kelvara";
+}
+
+bool Run(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void RemoveFolder(const std::string &folder) { Run({"/bin/rm", "-rf", folder}); }
+
+struct OutputFile {
+    std::string name;
+    size_t size;
+};
+
+std::vector<OutputFile> FilesOf(const std::string &folder)
+{
+    std::vector<OutputFile> files;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            struct stat st;
+            const std::string name = e->d_name;
+            if (name != "." && name != ".." && ::stat((folder + "/" + name).c_str(), &st) == 0)
+                files.push_back({name, static_cast<size_t>(st.st_size)});
+        }
+        ::closedir(d);
+    }
+    return files;
+}
+
+// The floor: a new folder and every file of the conversion created under its name and written
+// in one call, by `threads` threads taking the files in turn.
+void WriteFiles(const std::string &folder, const std::vector<OutputFile> &files, int threads)
+{
+    ::mkdir(folder.c_str(), 0777);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    size_t largest = 0;
+    for (const OutputFile &f : files)
+        largest = std::max(largest, f.size);
+    const std::vector<char> bytes(largest, 'k');
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            const int fd = ::openat(dir, files[i].name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd >= 0) {
+                if (::write(fd, bytes.data(), files[i].size) < 0)
+                    std::abort();
+                ::close(fd);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (std::thread &t : pool)
+        t.join();
+    ::close(dir);
+}
+
+std::string ScratchFolder(const char *what)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvara-bench-" + what + "-" + std::to_string(::getpid());
+}
+
+// convert --jobs threads of `count` graphics; counters: µs a graphic, and the floor's ratio.
+void ConvertAgainstFloor(benchmark::State &state, int32_t count, int threads)
+{
+    const bench::LibraryFile &f = bench::ListingLibrary(count);
+    const std::string out = ScratchFolder("convert"), floor = ScratchFolder("floor");
+    const std::vector<std::string> args{KelvaraPath(), "convert", f.Path(), "-o", out, "--jobs",
+                                        std::to_string(threads), "--quiet"};
+    bench::PairedRun run(state);
+    for (auto _ : state) {
+        RemoveFolder(out);
+        RemoveFolder(floor);
+        bool ok = false;
+        run.Subject([&] { ok = Run(args); });
+        const std::vector<OutputFile> files = FilesOf(out);
+        if (!ok || files.size() < size_t(count) * 2) {
+            state.SkipWithError("the conversion fails");
+            break;
+        }
+        run.Yardstick("write_files", [&] { WriteFiles(floor, files, threads); });
+    }
+    RemoveFolder(out);
+    RemoveFolder(floor);
+    run.TimeRatios();
+    state.counters["us/graphic"] = run.subject / double(state.iterations()) / count * 1e6;
+    state.counters["floor_us/graphic"] = run.Total("write_files") / double(state.iterations()) / count * 1e6;
+}
+
+// The cost a graphic as the library grows, one job.
+void BM_ConvertGraphics(benchmark::State &state)
+{
+    ConvertAgainstFloor(state, static_cast<int32_t>(state.range(0)), 1);
+}
+
+// 10,000 graphics on 1, 4 and every core.
+void BM_ConvertJobs(benchmark::State &state)
+{
+    ConvertAgainstFloor(state, 10000, static_cast<int>(state.range(0)));
+}
+
+int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+BENCHMARK(BM_ConvertGraphics)->Arg(1000)->Arg(10000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ConvertJobs)->Arg(1)->Arg(4)->Arg(Cores())->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,6 +1,6 @@
 // `kelvara convert` of a whole library, the real program run as a user runs it, against the
 // file system's floor: the same files (names, sizes, folder) written by as many threads and
-// nothing else.
+// nothing else; and `kelvara import` of one large graphic against the same import in process.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host.h"
 #include "inputs.h"
 #include "timing.h"
 
@@ -140,6 +141,36 @@ void BM_ConvertJobs(benchmark::State &state)
 }
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// kelvara import of the 1M-point graphic to a .wmf, against the import in this process alone
+// (`in_process`) and with the file written too (`in_process_io`).
+void BM_ImportCommand(benchmark::State &state, bool packed)
+{
+    const bench::LibraryFile &f = bench::LargeGraphicLibrary(state.range(0), packed);
+    const std::string out = ScratchFolder("import") + ".wmf";
+    const std::vector<std::string> args{KelvaraPath(), "import", f.Path(), "-o", out, "--quiet"};
+    bench::Host host(f.Path());
+    size_t output = 0;
+    if (host.Import(output) != 0 || !Run(args)) {
+        state.SkipWithError("the import fails");
+        return;
+    }
+    bench::PairedRun run(state);
+    for (auto _ : state) {
+        run.Subject([&] { Run(args); });
+        run.Yardstick("in_process", [&] { benchmark::DoNotOptimize(host.Import()); });
+        run.Yardstick("in_process_io", [&] {
+            benchmark::DoNotOptimize(host.Import());
+            bench::WriteOutputFile(output);
+        });
+    }
+    ::unlink(out.c_str());
+    run.TimeRatios();
+    state.counters["output_KiB"] = double(output) / 1024;
+}
+
+BENCHMARK_CAPTURE(BM_ImportCommand, plain, false)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportCommand, packed, true)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ConvertGraphics)->Arg(1000)->Arg(10000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(3);

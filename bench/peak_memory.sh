@@ -3,7 +3,9 @@
 # set size over the same program's base (its run on a graphic of a few kilobytes):
 #   host:  kelvara-benchimport, a host that keeps the metafile's handle (the import's own peak)
 #   cli:   kelvara import -o OUT.wmf, which also copies the metafile's bits and writes the file
-# The limit is the graphic's unpacked operation bytes + the metafile's bytes + 4 MiB.
+#   svg:   kelvara import -o OUT.svg, which plays the metafile into SVG text and writes it
+# The limit is the graphic's unpacked operation bytes + the metafile's bytes + 4 MiB; the SVG's
+# is 1.5 x the SVG's size + 4 MiB.
 #   peak_memory.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "${1:?build directory}")
@@ -19,8 +21,10 @@ peak() {
 
 baseHost=$(peak "$build/kelvara-benchimport" "$work/typical-200.kqlib")
 baseCli=$(peak "$build/kelvara" import "$work/typical-200.kqlib" -o "$work/base.wmf" --quiet)
+baseSvg=$(peak "$build/kelvara" import "$work/typical-200.kqlib" -o "$work/base.svg" --quiet)
 
-printf '%-24s %10s %10s %10s %10s %10s %s\n' library unpacked output host cli limit "(KiB)"
+printf '%-24s %10s %10s %10s %10s %10s %10s %10s %10s %s\n' library unpacked output host cli limit svg-size svg \
+    svg-limit "(KiB)"
 for name in large-plain-100000 large-packed-100000 large-plain-1000000 large-packed-1000000; do
     lib=$work/$name.kqlib
     unpacked=$(awk -v f="$name.kqlib" '$1 == f { print int($3 / 1024) }' "$work/sizes.txt")
@@ -28,7 +32,11 @@ for name in large-plain-100000 large-packed-100000 large-plain-1000000 large-pac
     host=$(( $(peak "$build/kelvara-benchimport" "$lib") - baseHost ))
     cli=$(( $(peak "$build/kelvara" import "$lib" -o "$work/out.wmf" --quiet) - baseCli ))
     limit=$(( unpacked + output + 4096 ))
-    verdict() { (( $1 <= limit )) && echo ok || echo over; }
-    printf '%-24s %10d %10d %10d %10d %10d host %s, cli %s\n' "$name" "$unpacked" "$output" "$host" "$cli" "$limit" \
-        "$(verdict "$host")" "$(verdict "$cli")"
+    svg=$(( $(peak "$build/kelvara" import "$lib" -o "$work/out.svg" --quiet) - baseSvg ))
+    svgSize=$(( $(stat -c %s "$work/out.svg") / 1024 ))
+    svgLimit=$(( svgSize * 3 / 2 + 4096 ))
+    verdict() { (( $1 <= $2 )) && echo ok || echo over; }
+    printf '%-24s %10d %10d %10d %10d %10d %10d %10d %10d host %s, cli %s, svg %s\n' "$name" "$unpacked" "$output" \
+        "$host" "$cli" "$limit" "$svgSize" "$svg" "$svgLimit" \
+        "$(verdict "$host" "$limit")" "$(verdict "$cli" "$limit")" "$(verdict "$svg" "$svgLimit")"
 done

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -14,15 +16,18 @@
 
 namespace {
 
-bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
+// The C runtime has no gathering write: the pieces go one after another.
+bool WriteAll(int fd, std::initializer_list<std::string_view> pieces)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const unsigned chunk = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        const int n = _write(fd, bytes.data() + done, chunk);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+    for (const std::string_view piece : pieces) {
+        size_t done = 0;
+        while (done < piece.size()) {
+            const unsigned chunk = static_cast<unsigned>(std::min<size_t>(piece.size() - done, 1u << 20));
+            const int n = _write(fd, piece.data() + done, chunk);
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
     }
     return true;
 }
@@ -31,10 +36,15 @@ bool WriteAll(int fd, const std::vector<uint8_t> &bytes)
 
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
 {
+    return WriteOutput(path, {std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())}, why);
+}
+
+bool WriteOutput(const std::string &path, std::initializer_list<std::string_view> pieces, std::string &why)
+{
     if (path == "-") {
         _setmode(_fileno(stdout), _O_BINARY);
         std::fflush(stdout);
-        if (!WriteAll(_fileno(stdout), bytes)) {
+        if (!WriteAll(_fileno(stdout), pieces)) {
             why = std::strerror(errno);
             return false;
         }
@@ -48,7 +58,7 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAll(fd, pieces);
     int saved = errno;
     if (_close(fd) != 0 && ok) {
         ok = false;

@@ -26,6 +26,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/hooks/failure_points.h"
@@ -36,6 +37,7 @@ void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
 void *__real_realloc(void *p, size_t size);
 ssize_t __real_write(int fd, const void *bytes, size_t count);
+ssize_t __real_writev(int fd, const struct iovec *parts, int count);
 ssize_t __real_read(int fd, void *bytes, size_t count);
 off_t __real_lseek(int fd, off_t offset, int whence);
 int __real_open(const char *path, int flags, ...);
@@ -107,6 +109,11 @@ void *__wrap_realloc(void *p, size_t size)
 ssize_t __wrap_write(int fd, const void *bytes, size_t count)
 {
     return PlatformFailurePointFails() ? Failed(ENOSPC, ssize_t{-1}) : __real_write(fd, bytes, count);
+}
+
+ssize_t __wrap_writev(int fd, const struct iovec *parts, int count)
+{
+    return PlatformFailurePointFails() ? Failed(ENOSPC, ssize_t{-1}) : __real_writev(fd, parts, count);
 }
 
 ssize_t __wrap_read(int fd, void *bytes, size_t count)

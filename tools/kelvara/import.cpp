@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "failure.h"
 #include "output.h"
@@ -48,6 +50,11 @@ bool ParseIndex(const char *text, int32_t &index)
         return false;
     index = static_cast<int32_t>(v);
     return true;
+}
+
+std::string_view AsText(const std::vector<uint8_t> &bytes)
+{
+    return std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
 
 bool ParsePositive(const char *text, int32_t &value) { return ParseIndex(text, value) && value > 0; }
@@ -117,13 +124,30 @@ int ImportAndWrite(ImportArgs &args)
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
-    std::vector<uint8_t> bytes;
+    // The placeable header goes out beside the metafile's bits and the SVG as it was made, so
+    // that neither is copied once more into a file's worth of bytes.
     std::string why;
-    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes, why)) {
-        std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
-        return 1;
+    bool written = false;
+    if (args.format == PictureFormat::Wmf) {
+        const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
+        written = WriteOutput(args.out, {AsText(header), AsText(picture.metafileBits)}, why);
+    } else if (args.format == PictureFormat::Svg) {
+        const SvgPicture svg = MetafileToSvg(picture.metafileBits, picture.right, picture.bottom);
+        if (!svg.error.empty()) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, svg.error.c_str());
+            return 1;
+        }
+        written = WriteOutput(args.out, {svg.svg}, why);
+    } else {
+        std::vector<uint8_t> bytes;
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
+                              why)) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
+            return 1;
+        }
+        written = WriteOutput(args.out, bytes, why);
     }
-    if (!WriteOutput(args.out, bytes, why)) {
+    if (!written) {
         const bool toStdout = std::strcmp(args.out, "-") == 0;
         std::fprintf(stderr, "kelvara: %s: %s\n", toStdout ? "standard output" : args.out, why.c_str());
         return 1;

@@ -5,22 +5,46 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
-bool WriteAll(int fd, const uint8_t *bytes, size_t size)
+using Pieces = std::initializer_list<std::string_view>;
+constexpr size_t MaxPieces = 4;
+
+// Every piece in order, resuming after interruptions and short writes.
+bool WriteAll(int fd, Pieces pieces)
 {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, bytes + done, size - done);
+    iovec parts[MaxPieces];
+    int count = 0;
+    for (const std::string_view piece : pieces)
+        if (!piece.empty())
+            parts[count++] = iovec{const_cast<char *>(piece.data()), piece.size()};
+    iovec *next = parts;
+    while (count > 0) {
+        const ssize_t n = writev(fd, next, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        done += static_cast<size_t>(n);
+        size_t done = static_cast<size_t>(n);
+        while (count > 0 && done >= next->iov_len) {
+            done -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char *>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
     }
     return true;
+}
+
+std::string_view Bytes(const std::vector<uint8_t> &bytes)
+{
+    return std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
 
 // A device or a pipe takes the bytes as they come; there is no file to replace.
@@ -30,14 +54,14 @@ bool IsStream(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-bool WriteStream(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
+bool WriteStream(const std::string &path, Pieces pieces, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = WriteAll(fd, pieces);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -48,26 +72,36 @@ bool WriteStream(const std::string &path, const std::vector<uint8_t> &bytes, std
     return ok;
 }
 
-}  // namespace
-
-bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
-
-bool WriteStandardOutput(std::string_view bytes, std::string &why)
+bool WriteStandardOutput(Pieces pieces, std::string &why)
 {
-    if (!WriteAll(STDOUT_FILENO, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()) ||
-        ::close(STDOUT_FILENO) != 0) {
+    if (!WriteAll(STDOUT_FILENO, pieces) || ::close(STDOUT_FILENO) != 0) {
         why = std::strerror(errno);
         return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes) { return WriteAll(fd, {Bytes(bytes)}); }
+
+bool WriteStandardOutput(std::string_view bytes, std::string &why) { return WriteStandardOutput({bytes}, why); }
+
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
 {
+    return WriteOutput(path, {Bytes(bytes)}, why);
+}
+
+bool WriteOutput(const std::string &path, Pieces pieces, std::string &why)
+{
+    if (pieces.size() > MaxPieces) {
+        why = std::strerror(EINVAL);
+        return false;
+    }
     if (path == "-")
-        return WriteStandardOutput(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), why);
+        return WriteStandardOutput(pieces, why);
     if (IsStream(path))
-        return WriteStream(path, bytes, why);
+        return WriteStream(path, pieces, why);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     std::string temp = dir + ".kelvara-XXXXXX";
@@ -76,7 +110,7 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAllToDescriptor(fd, bytes);
+    bool ok = WriteAll(fd, pieces);
     int saved = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -2,6 +2,7 @@
 // Writing a command's result: "-" is stdout; a file appears whole or not at all.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes);
 // /dev/stdout, a FIFO) is written into as it is, never replaced by a file. Returns false and
 // sets `why` on failure.
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why);
+
+// The same for a file made of up to four pieces, one after another, given to the system in one
+// writev: a header and a large body reach the file without being joined in memory first.
+bool WriteOutput(const std::string &path, std::initializer_list<std::string_view> pieces, std::string &why);
 
 // A command's whole output to standard output, which is then closed, so that a write the
 // system only refuses at the close (a full disk behind a network file system) is reported too.

@@ -51,7 +51,7 @@ void PutCell(std::string &out, const GraphicResult &g)
 
 }  // namespace
 
-std::string ContactSheetHtml(const Conversion &conversion)
+void PutContactSheetHtml(const Conversion &conversion, const TextPut &put)
 {
     const std::string title = HtmlText(conversion.libraryName);
     const size_t count = conversion.graphics.size();
@@ -62,8 +62,11 @@ std::string ContactSheetHtml(const Conversion &conversion)
     if (failed)
         out += ", " + std::to_string(failed) + " failed";
     out += "; details in <a href=\"manifest.json\">manifest.json</a></p>\n<ol class=\"sheet\">\n";
-    for (const GraphicResult &g : conversion.graphics)
+    for (const GraphicResult &g : conversion.graphics) {
         PutCell(out, g);
+        put(out);
+        out.clear();
+    }
     out += "</ol>\n</body>\n</html>\n";
-    return out;
+    put(out);
 }

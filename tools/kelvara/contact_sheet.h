@@ -3,8 +3,8 @@
 // its index and name. Plain HTML and CSS that reference the files beside it: no script, nothing
 // fetched from anywhere else, so it reads offline in any browser.
 
-#include <string>
-
 #include "conversion.h"
+#include "output_folder.h"
 
-std::string ContactSheetHtml(const Conversion &conversion);
+// The page handed to `put` a cell at a time.
+void PutContactSheetHtml(const Conversion &conversion, const TextPut &put);

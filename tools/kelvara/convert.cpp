@@ -260,6 +260,20 @@ bool WriteNamedText(const OutputFolder &folder, const std::string &name, const s
     return false;
 }
 
+namespace {
+
+// The same for text written as it is made.
+bool WriteNamedText(const OutputFolder &folder, const std::string &name, const TextMaker &make, bool keepSame,
+                    std::string &why)
+{
+    if (WriteFolderText(folder, name, make, keepSame, why))
+        return true;
+    why = "cannot write " + name + ": " + why;
+    return false;
+}
+
+}  // namespace
+
 bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &library,
                              std::vector<std::string> &failures)
 {
@@ -269,8 +283,11 @@ bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &l
         !WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
         failures.push_back(library.pdfName + ": " + why);
     // The manifest first: it tells which graphics were written even when the sheet cannot be.
-    if (!WriteNamedText(library.folder, "manifest.json", ManifestJson(library.conversion), options.update, why) ||
-        !WriteNamedText(library.folder, "index.html", ContactSheetHtml(library.conversion), options.update, why))
+    const Conversion &conversion = library.conversion;
+    const TextMaker manifest = [&](const TextPut &put) { PutManifestJson(conversion, put); };
+    const TextMaker sheet = [&](const TextPut &put) { PutContactSheetHtml(conversion, put); };
+    if (!WriteNamedText(library.folder, "manifest.json", manifest, options.update, why) ||
+        !WriteNamedText(library.folder, "index.html", sheet, options.update, why))
         failures.push_back(why);
     CloseOutputFolder(library.folder);
     return failures.empty();

@@ -26,7 +26,7 @@ void PutGraphic(std::string &out, const GraphicResult &g)
 
 }  // namespace
 
-std::string ManifestJson(const Conversion &conversion)
+void PutManifestJson(const Conversion &conversion, const TextPut &put)
 {
     std::string out = "{\n  \"library\": " + JsonStringOfBytes(conversion.libraryName);
     out += ",\n  \"kind\": \"" + std::string(KindName(conversion.kind)) + "\"";
@@ -37,7 +37,9 @@ std::string ManifestJson(const Conversion &conversion)
     for (size_t i = 0; i < conversion.graphics.size(); ++i) {
         out += i ? ",\n" : "\n";
         PutGraphic(out, conversion.graphics[i]);
+        put(out);
+        out.clear();
     }
     out += conversion.graphics.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    put(out);
 }

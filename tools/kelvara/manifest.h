@@ -2,8 +2,8 @@
 // manifest.json of a converted library: one entry per graphic with its index, name, files and
 // size, or its error. Names are written as `kelvara list --json` writes them.
 
-#include <string>
-
 #include "conversion.h"
+#include "output_folder.h"
 
-std::string ManifestJson(const Conversion &conversion);
+// The manifest handed to `put` a graphic at a time.
+void PutManifestJson(const Conversion &conversion, const TextPut &put);

@@ -85,6 +85,8 @@ bool WriteStandardOutput(Pieces pieces, std::string &why)
 
 bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes) { return WriteAll(fd, {Bytes(bytes)}); }
 
+bool WriteAllToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, {bytes}); }
+
 bool WriteStandardOutput(std::string_view bytes, std::string &why) { return WriteStandardOutput({bytes}, why); }
 
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)

@@ -9,6 +9,7 @@
 
 // Writes all of `bytes` to the open descriptor, resuming after interruptions and short writes.
 bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes);
+bool WriteAllToDescriptor(int fd, std::string_view bytes);
 
 // Writes `bytes` to `path` through a temporary file in the same directory and a rename, so a
 // failure leaves no partial file behind. A path that names a device or a pipe (/dev/null,

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,8 +106,7 @@ bool Closed(int fd, bool ok, int &saved)
 
 // The file made under a temporary name and renamed over `name`: two directory operations, but
 // on any file system and over any entry of that name.
-bool WriteRenamed(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
-                  std::string &why)
+bool WriteRenamed(const OutputFolder &folder, const std::string &name, const FileFill &fill, std::string &why)
 {
     // O_EXCL with O_NOFOLLOW: the temporary file is new, never something already there.
     char temp[64];
@@ -119,7 +121,7 @@ bool WriteRenamed(const OutputFolder &folder, const std::string &name, const std
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAllToDescriptor(fd, bytes);
+    bool ok = fill(fd);
     int saved = errno;
     ok = Closed(fd, ok, saved);
     // Renaming replaces whatever entry has the name, a link included, without following it.
@@ -154,14 +156,20 @@ bool LinkUnnamed(int fd, const OutputFolder &folder, const char *to)
 bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
                      std::string &why)
 {
+    return WriteFolderFileFilled(folder, name, [&](int fd) { return WriteAllToDescriptor(fd, bytes); }, why);
+}
+
+bool WriteFolderFileFilled(const OutputFolder &folder, const std::string &name, const FileFill &fill,
+                           std::string &why)
+{
     if (!IsPlainName(name)) {
         why = "not a plain file name";
         return false;
     }
     const int fd = ::openat(folder.fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd < 0)  // the ordinary way then says why, if it cannot either (a removed folder gives EPERM here)
-        return WriteRenamed(folder, name, bytes, why);
-    bool ok = WriteAllToDescriptor(fd, bytes);
+        return WriteRenamed(folder, name, fill, why);
+    bool ok = fill(fd);
     int saved = errno;
     if (!ok) {
         ::close(fd);
@@ -179,7 +187,7 @@ bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const 
     }
     if (errno != EEXIST) {
         ::close(fd);
-        return WriteRenamed(folder, name, bytes, why);
+        return WriteRenamed(folder, name, fill, why);
     }
     char temp[64];
     ok = false;
@@ -226,7 +234,84 @@ bool HoldsExactly(const OutputFolder &folder, const std::string &name, const std
     return held == text;
 }
 
+// Whether the file `name` holds exactly what `make` makes, read a buffer at a time beside it.
+bool HoldsExactlyMade(const OutputFolder &folder, const std::string &name, const TextMaker &make)
+{
+    std::vector<char> held(65536);
+    const int fd = ::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    size_t at = 0, filled = 0;
+    bool same = true, ended = false;
+    make([&](std::string_view piece) {
+        while (same && !piece.empty()) {
+            if (at == filled && !ended) {
+                const ssize_t n = ::read(fd, held.data(), held.size());
+                ended = n <= 0;
+                at = 0;
+                filled = n > 0 ? static_cast<size_t>(n) : 0;
+            }
+            const size_t n = std::min(piece.size(), filled - at);
+            same = n > 0 && std::memcmp(held.data() + at, piece.data(), n) == 0;
+            at += n;
+            piece.remove_prefix(n);
+        }
+    });
+    char extra;
+    return same && at == filled && (ended || ::read(fd, &extra, 1) == 0);
+}
+
+// The pieces gathered into writes of a buffer's size; a failed write stops the writing, and a
+// maker that runs out of memory fails the file as a full disk would, so that the file is
+// dropped, not left.
+bool FillMade(int fd, const TextMaker &make)
+{
+    try {
+        std::string buffer;
+        buffer.reserve(65536);
+        bool ok = true;
+        int saved = 0;
+        auto flush = [&] {
+            if (ok && !WriteAllToDescriptor(fd, std::string_view(buffer))) {
+                ok = false;
+                saved = errno;
+            }
+            buffer.clear();
+        };
+        make([&](std::string_view piece) {
+            if (buffer.size() + piece.size() > buffer.capacity())
+                flush();
+            if (piece.size() >= buffer.capacity()) {
+                if (ok && !WriteAllToDescriptor(fd, piece)) {
+                    ok = false;
+                    saved = errno;
+                }
+            } else {
+                buffer.append(piece);
+            }
+        });
+        flush();
+        errno = saved;
+        return ok;
+    } catch (const std::bad_alloc &) {
+        errno = ENOMEM;
+        return false;
+    }
+}
+
 }  // namespace
+
+bool WriteFolderText(const OutputFolder &folder, const std::string &name, const TextMaker &make, bool keepSame,
+                     std::string &why)
+{
+    if (keepSame && HoldsExactlyMade(folder, name, make))
+        return true;
+    return WriteFolderFileFilled(folder, name, [&](int fd) { return FillMade(fd, make); }, why);
+}
 
 bool WriteFolderText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
                      std::string &why)

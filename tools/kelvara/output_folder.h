@@ -5,6 +5,8 @@
 // written whatever the names hold, and a reader never sees a half-written file.
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +39,25 @@ bool OpenFolderIn(const OutputFolder &parent, const std::string &name, OutputFol
 bool WriteFolderFile(const OutputFolder &folder, const std::string &name, const std::vector<uint8_t> &bytes,
                      std::string &why);
 
+// WriteFolderFile for a file whose bytes `fill` writes into the descriptor it is given (false,
+// with errno set, when it cannot); it may be called a second time where the first way fails.
+using FileFill = std::function<bool(int fd)>;
+bool WriteFolderFileFilled(const OutputFolder &folder, const std::string &name, const FileFill &fill,
+                           std::string &why);
+
 // Removes the file `name` of the folder, one this run wrote; nothing else is touched.
 void RemoveFolderFile(const OutputFolder &folder, const std::string &name);
 
 // WriteFolderFile for text; with `keepSame`, a file that already holds exactly `text` is left
 // as it is (its time too).
 bool WriteFolderText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
+                     std::string &why);
+
+// Text made a piece at a time: the maker hands each piece, in order, to `put`, and may be run
+// more than once (to compare with the file there, then to write).
+using TextPut = std::function<void(std::string_view piece)>;
+using TextMaker = std::function<void(const TextPut &put)>;
+
+// WriteFolderText for text that is written as it is made, never held whole.
+bool WriteFolderText(const OutputFolder &folder, const std::string &name, const TextMaker &make, bool keepSame,
                      std::string &why);

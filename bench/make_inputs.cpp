@@ -2,7 +2,7 @@
 // from outside (peak memory, system calls) on the command-line host:
 //   large-plain-N.kqlib, large-packed-N.kqlib   one graphic of N points, N = 10k, 100k, 1M
 //   typical-200.kqlib                           one graphic of 200 shapes
-//   many-10000.kqlib                            10,000 small graphics
+//   many-N.kqlib                                N small graphics, N = 1,000, 10,000, 30,000
 // Each line of stdout: file name, file bytes, the graphic's unpacked operation bytes.
 #include <cstdio>
 #include <string>
@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     }
     const bench::LibraryFile &typical = bench::TypicalGraphicLibrary(200);
     Save(dir, "typical-200.kqlib", typical.lib, 0);
-    const bench::LibraryFile &many = bench::ListingLibrary(10000);
-    Save(dir, "many-10000.kqlib", many.lib, 0);
+    for (int32_t count : {1000, 10000, 30000}) {
+        const bench::LibraryFile &many = bench::ListingLibrary(count);
+        Save(dir, "many-" + std::to_string(count) + ".kqlib", many.lib, 0);
+    }
     return 0;
 }

@@ -40,3 +40,14 @@ for name in large-plain-100000 large-packed-100000 large-plain-1000000 large-pac
         "$host" "$cli" "$limit" "$svgSize" "$svg" "$svgLimit" \
         "$(verdict "$host" "$limit")" "$(verdict "$cli" "$limit")" "$(verdict "$svg" "$svgLimit")"
 done
+
+# convert keeps a result a graphic (its name, files, size or error) and nothing else that grows:
+# the manifest and the contact sheet go out as they are made. The growth from 1,000 to 30,000
+# graphics over the results' own size is what the run holds beyond them.
+printf '\n%-24s %10s %10s %s\n' library graphics peak "(KiB)"
+for count in 1000 30000; do
+    rm -rf "$work/convert"
+    printf '%-24s %10d %10d\n' "many-$count.kqlib" "$count" \
+        "$(peak "$build/kelvara" convert "$work/many-$count.kqlib" -o "$work/convert" --jobs 4 --quiet)"
+done
+rm -rf "$work/convert"

@@ -115,6 +115,11 @@ newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' ' ')
 want="out/Clip_art-2/Graphic_0.svg out/Clip_art-2/Graphic_0.wmf out/Tall_ones/Graphic_1.svg "
 [[ $newer == "$want" ]] || fail "--update rewrote: $newer, expected: $want"
 diff -r out one >/dev/null || fail "--update changed what the files hold"
+# A manifest cut short and a sheet with more after it are not what the run makes: both rewritten.
+head -c 100 out/Tall_ones/manifest.json >cut && mv cut out/Tall_ones/manifest.json
+echo more >>out/Tall_ones/index.html
+expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
+diff -r out one >/dev/null || fail "--update kept a manifest or sheet that differs from the run's"
 
 # ---- each library's own PDF in its folder, and kept by --update ----
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --quiet

@@ -251,29 +251,6 @@ void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, G
     }
 }
 
-bool WriteNamedText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
-                    std::string &why)
-{
-    if (WriteFolderText(folder, name, text, keepSame, why))
-        return true;
-    why = "cannot write " + name + ": " + why;
-    return false;
-}
-
-namespace {
-
-// The same for text written as it is made.
-bool WriteNamedText(const OutputFolder &folder, const std::string &name, const TextMaker &make, bool keepSame,
-                    std::string &why)
-{
-    if (WriteFolderText(folder, name, make, keepSame, why))
-        return true;
-    why = "cannot write " + name + ": " + why;
-    return false;
-}
-
-}  // namespace
-
 bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &library,
                              std::vector<std::string> &failures)
 {

@@ -44,9 +44,17 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
 void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
                     PictureReader &reader) noexcept;
 
-// WriteFolderText whose `why` names the file: "cannot write NAME: REASON".
-bool WriteNamedText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
-                    std::string &why);
+// WriteFolderText whose `why` names the file: "cannot write NAME: REASON". `Text` is the whole
+// text or a TextMaker that writes it as it is made.
+template <class Text>
+bool WriteNamedText(const OutputFolder &folder, const std::string &name, const Text &text, bool keepSame,
+                    std::string &why)
+{
+    if (WriteFolderText(folder, name, text, keepSame, why))
+        return true;
+    why = "cannot write " + name + ": " + why;
+    return false;
+}
 
 // Writes the library's PDF, manifest.json and index.html (with --update, only where they are
 // older than the library or change) and closes its folder. The manifest is written even when

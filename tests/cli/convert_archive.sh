@@ -5,6 +5,8 @@
 set -euo pipefail
 kelvara=$1 scratch=$3
 testlib=$(dirname "$kelvara")/kelvara-testlib
+source "$(dirname "$0")/reachable_scratch.sh"
+reachable_scratch
 rm -rf "$scratch" && mkdir -p "$scratch" && chmod 1777 "$scratch" && cd "$scratch"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -145,4 +147,5 @@ mkdir -p tree/cd2/out && chown nobody tree/cd2/out 2>/dev/null || true
 expect_status 1 "$kelvara" convert tree -o tree/cd2/out --quiet
 expect_status 1 "$kelvara" convert tree -o tree/cd2/out --quiet
 ! grep -q 'cd2/out' tree/cd2/out/manifest.json || fail "the output folder was searched"
+drop_reachable_scratch
 echo "convert_archive: all passed"

@@ -6,6 +6,8 @@
 set -euo pipefail
 kelvara=$1 scratch=$3
 testlib=$(dirname "$kelvara")/kelvara-testlib
+source "$(dirname "$0")/reachable_scratch.sh"
+reachable_scratch
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch"
 trap '' XFSZ  # past the file-size limit a write fails with EFBIG instead of ending the process
 
@@ -97,4 +99,5 @@ trap - EXIT
 grep -qx 'kelvara: going: cannot write manifest.json: No such file or directory' err.txt ||
     fail "removed folder: $(cat err.txt)"
 [[ ! -e going ]] || fail "the removed folder came back: $(ls -A going | head)"
+drop_reachable_scratch
 echo "disk failures: all passed"

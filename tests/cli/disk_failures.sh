@@ -6,7 +6,7 @@
 set -euo pipefail
 kelvara=$1 scratch=$3
 testlib=$(dirname "$kelvara")/kelvara-testlib
-source "$(dirname "$0")/reachable_scratch.sh"
+source "$(dirname "$0")/reachable_scratch.bash"
 reachable_scratch
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch"
 trap '' XFSZ  # past the file-size limit a write fails with EFBIG instead of ending the process

@@ -43,19 +43,15 @@ def run(args, fail_at, cwd, stdout=None):
     return done.returncode, done.stdout or b"", done.stderr.decode("utf-8", "replace"), points
 
 
-PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9]+Z\)")
-
-
 def tree(folder):
-    """Every file under `folder` with its bytes, by relative path; a PDF without the time it
-    was made, the one thing in it that differs between two runs."""
+    """Every file under `folder` with its bytes, by relative path."""
     files = {}
     for dirpath, _, names in os.walk(folder):
         for name in names:
             path = os.path.join(dirpath, name)
             with open(path, "rb") as f:
                 data = f.read()
-            files[os.path.relpath(path, folder)] = PDF_DATE.sub(b"", data) if name.endswith(".pdf") else data
+            files[os.path.relpath(path, folder)] = data
     return files
 
 

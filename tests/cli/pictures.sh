@@ -95,6 +95,10 @@ read -r pw ph < <(page_size chart.pdf)
 python3 -c 'import sys; r,b,w,h=map(float,sys.argv[1:]); sys.exit(0 if abs(w-r/30)<0.01 and abs(h-b/30)<0.01 else 1)' \
     "$right" "$bottom" "$pw" "$ph" || fail "chart.pdf: page $pw x $ph pt for bounds $right x $bottom"
 pdffonts chart.pdf | tail -n +3 | grep -q . && fail "chart.pdf has fonts: $(pdffonts chart.pdf)"
+# No time of making: the same graphic gives the same bytes on every run.
+sleep 1
+expect_status 0 "$kelvara" import "$lib" --index 5 -o chart-again.pdf
+cmp -s chart.pdf chart-again.pdf || fail "two runs give two different PDFs: $(cmp chart.pdf chart-again.pdf)"
 
 # OUT's ending or --format; unknown endings are a usage error.
 expect_status 2 "$kelvara" import "$lib" -o chart.gif

@@ -35,6 +35,14 @@ bool DrawPages(cairo_surface_t *surface, const std::vector<PdfPage> &pages, bool
 
 }  // namespace
 
+void SetPdfDocumentInfo(cairo_surface_t *surface, const std::string &title)
+{
+    if (!title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");  // empty: left out
+}
+
 bool PdfBytes(const std::string &title, const std::vector<PdfPage> &pages, bool outline, std::vector<uint8_t> &bytes,
               std::string &error)
 {
@@ -46,9 +54,7 @@ bool PdfBytes(const std::string &title, const std::vector<PdfPage> &pages, bool 
     const OwnedSurface owned(cairo_pdf_surface_create_for_stream(
         AppendToBytes, &pdf, pages[0].right / UnitsPerPoint, pages[0].bottom / UnitsPerPoint));
     cairo_surface_t *surface = owned.get();
-    if (!title.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
+    SetPdfDocumentInfo(surface, title);
     bool ok = DrawPages(surface, pages, outline, error);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);

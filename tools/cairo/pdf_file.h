@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 struct PdfPage {
     const std::vector<uint8_t> *bits;  // the metafile
     int32_t right, bottom;             // its bounds
@@ -17,6 +19,11 @@ struct PdfPage {
 // picture cannot be played or cairo fails; no bytes then.
 bool PdfBytes(const std::string &title, const std::vector<PdfPage> &pages, bool outline, std::vector<uint8_t> &bytes,
               std::string &error);
+
+// The document's title (UTF-8; none when empty) and creator, and no creation time: the same
+// pictures make the same bytes on every run, so a converted folder can be compared or kept
+// under version control.
+void SetPdfDocumentInfo(cairo_surface_t *surface, const std::string &title);
 
 // A hairline in PDF: 1/96 inch, one pixel at the picture's own size, as the SVG writer draws
 // it where a renderer cannot keep strokes one device pixel wide.

@@ -57,8 +57,7 @@ bool SheetPdf(const std::string &title, const std::vector<SheetEntry> &entries, 
         const OwnedSurface owned(cairo_pdf_surface_create_for_stream(AppendToBytes, &pdf, layout.width * pointsPerUnit,
                                                                      layout.height * pointsPerUnit));
         cairo_surface_t *surface = owned.get();
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kelvara");
+        SetPdfDocumentInfo(surface, title);
         {
             const OwnedContext cr(cairo_create(surface));
             cairo_scale(cr.get(), pointsPerUnit, pointsPerUnit);

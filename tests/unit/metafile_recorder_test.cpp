@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "platform/gdi/closed_metafiles.h"
 #include "recording.h"
 
 namespace {
@@ -287,9 +288,14 @@ TEST(MetafileRecorder, MetafileLifetime)
     EXPECT_EQ(GetMetaFileBitsEx(metafile, 8, part.data()), 8u);
     EXPECT_EQ(part[7], 0);
     EXPECT_EQ(part[8], 0xEE);
+    std::vector<uint8_t> whole(48);
+    EXPECT_EQ(GetMetaFileBitsEx(metafile, 48, whole.data()), 48u);
+    const std::span<const uint8_t> inPlace = ClosedMetafileBits(metafile);
+    EXPECT_EQ(std::vector<uint8_t>(inPlace.begin(), inPlace.end()), whole);
     EXPECT_TRUE(DeleteMetaFile(metafile));
     EXPECT_FALSE(DeleteMetaFile(metafile));
     EXPECT_EQ(GetMetaFileBitsEx(metafile, 0, nullptr), 0u);
+    EXPECT_TRUE(ClosedMetafileBits(metafile).empty());
 }
 
 TEST(MetafileRecorder, ThreadsRecordingAtOnceGetTheSameBytes)

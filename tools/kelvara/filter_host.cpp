@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #ifndef _WIN32
+#include "platform/gdi/closed_metafiles.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "progress_dialog_line.h"
 #endif
@@ -45,14 +46,37 @@ bool CanOpen(const char *library)
     return true;
 }
 
-FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out)
+// The bits copied out of the metafile, which stays; empty when they cannot be had in full.
+std::vector<uint8_t> CopyMetafileBits(HMETAFILE metafile)
+{
+    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    const UINT copied = bits.empty() ? 0 : GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
+    if (copied != bits.size())
+        bits.clear();
+    return bits;
+}
+
+// False when its bits cannot be had; the metafile is gone by the time `kept` is.
+bool KeepMetafile(HMETAFILE metafile, KeptMetafile &kept)
+{
+#ifdef _WIN32
+    kept.copy = TakeMetafileBits(metafile);
+    kept.bits = kept.copy;
+#else
+    kept.handle = metafile;
+    kept.bits = ClosedMetafileBits(metafile);
+#endif
+    return !kept.bits.empty();
+}
+
+FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out, KeptMetafile *kept)
 {
     PictureInfo picture{};
     const FilterError result = filter.importGR(0, 0, &picture, block);
     if (result != 0)
         return result;
-    out.metafileBits = TakeMetafileBits(HandleFromBits<HMETAFILE>(picture.metafile));
-    if (out.metafileBits.empty())
+    const HMETAFILE metafile = HandleFromBits<HMETAFILE>(picture.metafile);
+    if (kept ? !KeepMetafile(metafile, *kept) : (out.metafileBits = TakeMetafileBits(metafile)).empty())
         return MetafileFailed;
     out.right = picture.bounds.right;
     out.bottom = picture.bounds.bottom;
@@ -61,8 +85,16 @@ FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out
 
 }  // namespace
 
+#ifndef _WIN32
+KeptMetafile::~KeptMetafile()
+{
+    if (handle)
+        DeleteMetaFile(handle);
+}
+#endif
+
 HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet)
+                                 bool quiet, KeptMetafile *kept)
 {
     HostedImport out;
     // The block is freed on every way out, as a host that runs out of memory must free it too.
@@ -114,7 +146,7 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
 #else
         (void)quiet;
 #endif
-        out.result = Import(filter, block, out);
+        out.result = Import(filter, block, out, kept);
     }
     out.opened = out.result == 0 || CanOpen(library);
     return out;
@@ -127,11 +159,7 @@ std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile)
         HMETAFILE handle;
         ~Owned() { DeleteMetaFile(handle); }
     } owned{metafile};
-    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
-    const UINT copied = bits.empty() ? 0 : GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
-    if (copied != bits.size())
-        bits.clear();
-    return bits;
+    return CopyMetafileBits(metafile);
 }
 
 NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name)

@@ -5,6 +5,7 @@
 // kelvara.exe, which loads kelvara.dll.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "filter/records.h"
@@ -27,10 +28,27 @@ struct HostedImport {
     int32_t right = 0, bottom = 0;      // the picture's bounds (0, 0, right, bottom)
 };
 
+// The finished metafile's bits for a host that only writes them out. On Linux the metafile is
+// kept, and its bits read where the stand-in holds them, until this goes; on Windows they are
+// copied out (GetMetaFileBitsEx) and the metafile deleted at once.
+struct KeptMetafile {
+    std::span<const uint8_t> bits;
+#ifdef _WIN32
+    std::vector<uint8_t> copy;
+#else
+    HMETAFILE handle{};
+    ~KeptMetafile();
+#endif
+    KeptMetafile() = default;
+    KeptMetafile(const KeptMetafile &) = delete;
+    KeptMetafile &operator=(const KeptMetafile &) = delete;
+};
+
 // `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
-// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog.
+// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
+// `kept`, the metafile goes there and `metafileBits` stays empty.
 HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet);
+                                 bool quiet, KeptMetafile *kept = nullptr);
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,7 @@ bool ParseIndex(const char *text, int32_t &index)
     return true;
 }
 
-std::string_view AsText(const std::vector<uint8_t> &bytes)
+std::string_view AsText(std::span<const uint8_t> bytes)
 {
     return std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
@@ -117,10 +118,14 @@ int ImportAndWrite(ImportArgs &args)
         }
         args.index = named.listed ? named.index : 0;  // no library: the import says why
     }
+    // A .wmf is the header and the metafile's bits as they are: they are written from where
+    // the metafile holds them, without a copy.
+    KeptMetafile kept;
+    const bool keep = args.format == PictureFormat::Wmf;
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet);
+        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
@@ -130,7 +135,7 @@ int ImportAndWrite(ImportArgs &args)
     bool written = false;
     if (args.format == PictureFormat::Wmf) {
         const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
-        written = WriteOutput(args.out, {AsText(header), AsText(picture.metafileBits)}, why);
+        written = WriteOutput(args.out, {AsText(header), AsText(kept.bits)}, why);
     } else if (args.format == PictureFormat::Svg) {
         const SvgPicture svg = MetafileToSvg(picture.metafileBits, picture.right, picture.bottom);
         if (!svg.error.empty()) {

@@ -42,3 +42,11 @@ UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data)
         return copied;
     });
 }
+
+std::span<const uint8_t> ClosedMetafileBits(HMETAFILE metafile)
+{
+    // The table holds each buffer by pointer, so the view outlives the table's lock.
+    return Metafiles().With(metafile.bits, [](const ByteBuffer *bits) {
+        return bits ? std::span<const uint8_t>(bits->data(), bits->size()) : std::span<const uint8_t>();
+    });
+}

@@ -22,26 +22,36 @@ extern char **environ;
 
 namespace {
 
-// kelvara lies beside this program (the Makefile's bench target builds both there).
-std::string KelvaraPath()
+// kelvara and kelvara-benchimport lie beside this program (the Makefile's bench target builds
+// them there).
+std::string ProgramBeside(const char *name)
 {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "kelvara";
+    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
+std::string KelvaraPath() { return ProgramBeside("kelvara"); }
+
+// The program's standard output goes to /dev/null, so that what it prints stays out of the
+// benchmark's report.
 bool Run(const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
         return false;
+    pid_t pid;
+    const bool spawned =
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void RemoveFolder(const std::string &folder) { Run({"/bin/rm", "-rf", folder}); }
@@ -143,15 +153,19 @@ void BM_ConvertJobs(benchmark::State &state)
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // kelvara import of the 1M-point graphic to a .wmf, against the import in this process alone
-// (`in_process`) and with the file written too (`in_process_io`).
+// (`in_process`) and with the file written too (`in_process_io`). What a process adds is shown
+// apart: its start-up and exit (`start_up`, kelvara --version) and the same import in a
+// process of its own, without a file (`fresh_process`, kelvara-benchimport).
 void BM_ImportCommand(benchmark::State &state, bool packed)
 {
     const bench::LibraryFile &f = bench::LargeGraphicLibrary(state.range(0), packed);
     const std::string out = ScratchFolder("import") + ".wmf";
     const std::vector<std::string> args{KelvaraPath(), "import", f.Path(), "-o", out, "--quiet"};
+    const std::vector<std::string> version{KelvaraPath(), "--version"};
+    const std::vector<std::string> fresh{ProgramBeside("kelvara-benchimport"), f.Path()};
     bench::Host host(f.Path());
     size_t output = 0;
-    if (host.Import(output) != 0 || !Run(args)) {
+    if (host.Import(output) != 0 || !Run(args) || !Run(version) || !Run(fresh)) {
         state.SkipWithError("the import fails");
         return;
     }
@@ -163,6 +177,8 @@ void BM_ImportCommand(benchmark::State &state, bool packed)
             benchmark::DoNotOptimize(host.Import());
             bench::WriteOutputFile(output);
         });
+        run.Yardstick("start_up", [&] { Run(version); });
+        run.Yardstick("fresh_process", [&] { Run(fresh); });
     }
     ::unlink(out.c_str());
     run.TimeRatios();

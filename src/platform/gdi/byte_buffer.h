@@ -5,7 +5,7 @@
 //
 // The bytes start 22 bytes past a 64-byte boundary, where they lie in a .wmf file after its
 // placeable header: the kernel copies a write into the page cache about twice as fast when the
-// source lies within its cache lines as the file's pages do (8 MB: 3 ms instead of 6).
+// source lies within its cache lines as the file's pages do (8 MB: about 2 ms instead of 5).
 
 #include <cstddef>
 #include <cstdint>

@@ -18,11 +18,33 @@ thread_local FailurePlan plans[CallCount];
 thread_local Sweep sweep;
 thread_local bool held = false;
 
+// This thread's share of platformArmedThreads, given back when it clears or ends.
+struct Armed {
+    bool armed = false;
+    void Set(bool now)
+    {
+        if (now != armed)
+            platformArmedThreads.fetch_add(now ? 1 : -1, std::memory_order_relaxed);
+        armed = now;
+    }
+    ~Armed() { Set(false); }
+};
+
+Armed &ThisThreadArmed()
+{
+    thread_local Armed armed;
+    return armed;
+}
+
 }  // namespace
+
+std::atomic<int> platformArmedThreads{0};
 
 void PlatformFailCalls(PlatformCall call, int count, int after)
 {
     plans[call] = FailurePlan{after > 0 ? after : 0, count > 0 ? count : 0};
+    if (count > 0)
+        ThisThreadArmed().Set(true);
 }
 
 void PlatformClearFailures()
@@ -31,15 +53,21 @@ void PlatformClearFailures()
         plan = FailurePlan{};
     sweep = Sweep{};
     held = false;
+    ThisThreadArmed().Set(false);
 }
 
-void PlatformSweepCalls(uint32_t calls) { sweep = Sweep{calls, CallCount}; }
+void PlatformSweepCalls(uint32_t calls)
+{
+    sweep = Sweep{calls, CallCount};
+    if (calls != 0)
+        ThisThreadArmed().Set(true);
+}
 
 PlatformCall PlatformFailedCall() { return sweep.failed; }
 
 void PlatformHoldFailures(bool hold) { held = hold; }
 
-bool PlatformCallFails(PlatformCall call)
+bool PlatformArmedCallFails(PlatformCall call)
 {
     if (held)
         return false;

@@ -4,6 +4,7 @@
 // tests. The plan is per thread: a test arms it on its own thread and other threads working at
 // the same time are not affected.
 
+#include <atomic>
 #include <cstdint>
 
 enum PlatformCall {
@@ -53,5 +54,14 @@ PlatformCall PlatformFailedCall();
 // middle of a sweep, whose own calls are not the filter's.
 void PlatformHoldFailures(bool held);
 
+// Threads that have armed a plan or a sweep since they last cleared; written only by arming,
+// clearing and the end of an armed thread, so the drawing path reads a word no thread writes.
+extern std::atomic<int> platformArmedThreads;
+bool PlatformArmedCallFails(PlatformCall call);
+
+// False while no thread has armed anything: then no call fails. A thread's own arming is seen
+// by its own later calls.
+inline bool PlatformFailuresArmed() { return platformArmedThreads.load(std::memory_order_relaxed) != 0; }
+
 // Consumed by the stand-in's calls: true when this call is to fail.
-bool PlatformCallFails(PlatformCall call);
+inline bool PlatformCallFails(PlatformCall call) { return PlatformFailuresArmed() && PlatformArmedCallFails(call); }

@@ -21,8 +21,13 @@ struct OpenFile {
 };
 
 HandleTable<OpenFile> files;
-std::atomic<uint64_t> readCalls{0};
-std::atomic<uint64_t> readBytes{0};
+// Every reading thread adds to these: a line of their own, so that they do not take the
+// handle table's or anybody else's data along each time.
+struct alignas(64) ReadCounters {
+    std::atomic<uint64_t> calls{0};
+    std::atomic<uint64_t> bytes{0};
+};
+ReadCounters reads;
 
 OpenFile Lookup(HANDLE h)
 {
@@ -33,6 +38,8 @@ OpenFile Lookup(HANDLE h)
 // read gets half of what it would have, and later reads nothing past that.
 DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
 {
+    if (f.end < 0 && !PlatformFailuresArmed())
+        return toRead;  // the file's real end; no need to ask where the read starts
     const off_t at = ::lseek(f.fd, 0, SEEK_CUR);
     if (at < 0)
         return toRead;
@@ -50,8 +57,8 @@ DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
 
 }  // namespace
 
-uint64_t PlatformReadCalls() { return readCalls.load(); }
-uint64_t PlatformReadBytes() { return readBytes.load(); }
+uint64_t PlatformReadCalls() { return reads.calls.load(); }
+uint64_t PlatformReadBytes() { return reads.bytes.load(); }
 size_t PlatformLiveFiles() { return files.Live(); }
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
@@ -95,7 +102,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     // file gives that in one system read.
     DWORD done = 0;
     while (done < toRead) {
-        ++readCalls;
+        reads.calls.fetch_add(1, std::memory_order_relaxed);
         ssize_t got = ::read(f.fd, static_cast<char *>(buffer) + done, toRead - done);
         if (got < 0 && errno == EINTR)
             continue;
@@ -107,7 +114,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         if (got == 0)
             break;
         done += static_cast<DWORD>(got);
-        readBytes += static_cast<uint64_t>(got);
+        reads.bytes.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
         if (f.regular)
             break;
     }

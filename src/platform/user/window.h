@@ -22,8 +22,19 @@ struct PlatformWindow {
     ProgressBarState bar;  // WindowClass::ProgressBar
 };
 
-// Recursive, so that a window procedure may send messages while it handles one.
-using WindowTable = HandleTable<PlatformWindow, std::recursive_mutex>;
+// A window procedure sends messages to its own and other windows while it handles one, so the
+// windows share one lock, recursive, instead of a lock each that two threads could take in
+// opposite orders.
+struct WindowTableLock {
+    void lock() { Shared().lock(); }
+    void unlock() { Shared().unlock(); }
+    static std::recursive_mutex &Shared()
+    {
+        static std::recursive_mutex shared;
+        return shared;
+    }
+};
+using WindowTable = HandleTable<PlatformWindow, WindowTableLock>;
 WindowTable &Windows();
 
 HWND PlatformCreateWindow(std::unique_ptr<PlatformWindow> window);

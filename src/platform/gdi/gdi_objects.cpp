@@ -46,8 +46,9 @@ constexpr uint32_t StockCount = NULL_PEN + 1;
 static_assert(std::size(Stock) == StockCount);
 
 // An own object; entry i holds index StockCount + i. Its fields are guarded by its own lock, so
-// that threads working with their own objects never wait for each other.
-struct Entry {
+// that threads working with their own objects never wait for each other, and it has cache lines
+// of its own: neighbouring entries are often other threads' objects.
+struct alignas(64) Entry {
     std::mutex mutex;
     GdiObject object;
     uint16_t generation = 0;      // of the live object, or of the last one while free

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -152,6 +153,39 @@ TEST(PlatformTables, SlotsAreReusedAndStaleHandlesFindNothing)
         ASSERT_EQ(*table.Remove(h), i);
     }
     EXPECT_LE(largestIndex, 66u) << "slots reused once 64 are free";
+}
+
+// Threads making, finding and ending their own objects, with one object every thread finds and
+// changes under its slot's lock, and handles ended on other threads that must find nothing while
+// their slots are reused.
+TEST(PlatformTables, SlotsSharedByThreads)
+{
+    HandleTable<int> table;
+    const uint32_t shared = table.Add(std::make_unique<int>(0));
+    constexpr int Threads = 8, Rounds = 2000;
+    std::vector<uint32_t> ended(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < Rounds; ++i) {
+                const uint32_t own = table.Add(std::make_unique<int>(t * Rounds + i));
+                ASSERT_NE(own, 0u);
+                ASSERT_EQ(table.With(own, [](int *p) { return p ? *p : -1; }), t * Rounds + i);
+                table.With(shared, [](int *p) { ++*p; });
+                const uint32_t other = std::atomic_ref<uint32_t>(ended[(t + 1) % Threads]).load();
+                if (other != 0) {
+                    ASSERT_EQ(table.With(other, [](int *p) { return p; }), nullptr);
+                }
+                ASSERT_EQ(*table.Remove(own), t * Rounds + i);
+                std::atomic_ref<uint32_t>(ended[t]).store(own);
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(table.With(shared, [](int *p) { return *p; }), Threads * Rounds);
+    EXPECT_EQ(table.Live(), 1u);
+    const uint32_t next = table.Add(std::make_unique<int>(0));
+    EXPECT_LE(next & 0xFFFFFu, 100u) << "slots reused once 64 are free, not one an object";
 }
 
 }  // namespace

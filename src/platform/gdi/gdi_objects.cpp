@@ -297,17 +297,27 @@ BOOL DeleteObject(HGDIOBJ object)
     if (StockOf(object))
         return TRUE;
     ObjectTable &table = Objects();
-    std::vector<uint32_t> users;
+    // The users are told after the entry's lock is given up (a surface that ends takes its own
+    // lock, then the entry's). An object has one user or a few: they are copied out, so that the
+    // entry keeps its list's memory for the next object and making one needs no allocation.
+    uint32_t few[4];
+    size_t count = 0;
+    std::vector<uint32_t> many;
     {
         std::unique_lock<std::mutex> lock;
         Entry *entry = LockedEntryOf(table, object, lock);
         if (entry == nullptr)
             return FALSE;
-        users.swap(entry->users);
+        count = entry->users.size();
+        if (count <= std::size(few))
+            std::copy(entry->users.begin(), entry->users.end(), few);
+        else
+            many.swap(entry->users);
+        entry->users.clear();
         entry->live = false;
     }
     Enqueue(table, ThreadFreeQueue(), (object.bits & IndexMask) - StockCount);
-    for (uint32_t user : users)
-        RecorderObjectDeleted(HDC(user), object);
+    for (size_t i = 0; i < count; ++i)
+        RecorderObjectDeleted(HDC(count <= std::size(few) ? few[i] : many[i]), object);
     return TRUE;
 }

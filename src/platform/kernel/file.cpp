@@ -146,7 +146,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
     int64_t target = from + move;
     if (!distanceHigh && target > 0xFFFFFFFFll)
         return INVALID_SET_FILE_POINTER;
-    if (::lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0)
+    // Asking where the file stands (no move from here or from the end) is one system call; the
+    // position is there already.
+    const bool there = move == 0 && method != FILE_BEGIN;
+    if (!there && ::lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return INVALID_SET_FILE_POINTER;
     if (distanceHigh)
         *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);

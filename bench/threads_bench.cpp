@@ -1,6 +1,7 @@
 // In-process imports on T threads at once (no file output), against the same imports on one
 // thread: how far the filter and the platform stand-in let every core work.
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "host.h"
@@ -25,8 +26,23 @@ void ImportOnThreads(const char *path, int threads)
         w.join();
 }
 
+// The processor time the whole process spends in f, all threads.
+template <class F>
+double ProcessorSeconds(F &&f)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    f();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
 // The counters: `speedup`, the imports a second on T threads over those on one, and
-// `per_thread`, that over T (1 where each thread runs as fast as one alone).
+// `per_thread`, that over T (1 where each thread runs as fast as one alone). `cpu_x` is the
+// processor time an import takes on T threads over that on one: near 1 where the threads do
+// not slow each other's work (shared cache lines, spinning), so that a `per_thread` well below
+// it is time spent off the processor (a machine whose cores are busy with others, or waiting
+// for a lock).
 void BM_ImportThreads(benchmark::State &state)
 {
     const auto threads = static_cast<int>(state.range(0));
@@ -36,13 +52,15 @@ void BM_ImportThreads(benchmark::State &state)
         return;
     }
     bench::PairedRun run(state);
+    double cpuSubject = 0, cpuOne = 0;
     for (auto _ : state) {
-        run.Subject([&] { ImportOnThreads(f.Path(), threads); });
-        run.Yardstick("one_thread", [&] { ImportOnThreads(f.Path(), 1); });
+        run.Subject([&] { cpuSubject += ProcessorSeconds([&] { ImportOnThreads(f.Path(), threads); }); });
+        run.Yardstick("one_thread", [&] { cpuOne += ProcessorSeconds([&] { ImportOnThreads(f.Path(), 1); }); });
     }
     const double speedup = threads * run.Total("one_thread") / run.subject;
     state.counters["speedup"] = speedup;
     state.counters["per_thread"] = speedup / threads;
+    state.counters["cpu_x"] = cpuSubject / (threads * cpuOne);
 }
 
 BENCHMARK(BM_ImportThreads)

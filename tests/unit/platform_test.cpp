@@ -185,7 +185,9 @@ TEST(PlatformTables, SlotsSharedByThreads)
     EXPECT_EQ(table.With(shared, [](int *p) { return *p; }), Threads * Rounds);
     EXPECT_EQ(table.Live(), 1u);
     const uint32_t next = table.Add(std::make_unique<int>(0));
-    EXPECT_LE(next & 0xFFFFFu, 100u) << "slots reused once 64 are free, not one an object";
+    // Each thread reuses its slots once 64 wait in its queue (a few more where it found a queue
+    // busy); 16,000 slots would be one an object.
+    EXPECT_LE(next & 0xFFFFFu, Threads * 100u) << "slots reused";
 }
 
 }  // namespace

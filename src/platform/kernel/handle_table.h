@@ -4,13 +4,14 @@
 // generation in its high 12 bits. Freed slots are reused, so that a process that makes and ends
 // objects all day keeps a table of the size it needs at once; a freed slot's generation moves
 // on, so a stale handle finds nothing instead of somebody else's object. Slots are reused
-// oldest first and only while MinFree more stay free, so one slot comes round to an old
-// generation only after 4,096 x 64 objects have been made.
+// oldest first and only while MinFree more stay free beside them, so one slot comes round to an
+// old generation only after 4,096 x 64 objects have been made.
 //
-// Threads that each use their own objects share nothing on a look-up: slots are made a chunk at
-// a time and never move, each slot has its own lock on a cache line of its own, and only making
-// and ending an object take the table's lock (for the queue of free slots). A table whose
-// objects reach each other under their locks gives every slot the same Mutex instead.
+// Threads that each use their own objects share nothing: slots are made a chunk at a time and
+// never move, each slot has its own lock on a cache line of its own, and freed slots queue in
+// one of several queues, the one of the thread that freed them, from which the same thread
+// takes them again (or, while its own has too few, another thread's). A table whose objects
+// reach each other under their locks gives every slot the same Mutex instead.
 
 #include <atomic>
 #include <cstdint>
@@ -57,14 +58,15 @@ public:
             object = std::move(slot->object);
         }
         const uint32_t index = (bits & IndexMask) - 1;
-        std::lock_guard<std::mutex> lock(freeMutex_);
+        FreeQueue &queue = queues_[ThisThreadsQueue()];
+        std::lock_guard<std::mutex> lock(queue.mutex);
         slot->nextFree = NoSlot;
-        if (freeCount_ == 0)
-            oldestFree_ = index;
+        if (queue.count == 0)
+            queue.oldest = index;
         else
-            SlotAt(newestFree_).nextFree = index;
-        newestFree_ = index;
-        ++freeCount_;
+            SlotAt(queue.newest).nextFree = index;
+        queue.newest = index;
+        ++queue.count;
         return object;
     }
 
@@ -106,13 +108,30 @@ private:
     static constexpr uint32_t ChunkCount = (MaxSlots + ChunkSize - 1) / ChunkSize;
 
     static constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+    static constexpr uint32_t QueueCount = 16;
 
     struct alignas(64) Slot {
         Mutex mutex;
         std::unique_ptr<T> object;   // under `mutex`
         uint32_t generation = 0;     // under `mutex`
-        uint32_t nextFree = NoSlot;  // under the table's freeMutex_; while free: the slot freed after it
+        uint32_t nextFree = NoSlot;  // under its free queue's lock: the slot freed after it
     };
+
+    // Freed slots, oldest first, linked through the slots themselves: ending an object never
+    // needs memory.
+    struct alignas(64) FreeQueue {
+        std::mutex mutex;
+        uint32_t oldest = NoSlot, newest = NoSlot;
+        uint32_t count = 0;
+    };
+
+    // Threads are dealt the queues in turn.
+    static uint32_t ThisThreadsQueue()
+    {
+        static std::atomic<uint32_t> dealt{0};
+        thread_local const uint32_t queue = dealt.fetch_add(1, std::memory_order_relaxed) % QueueCount;
+        return queue;
+    }
 
     Slot &SlotAt(uint32_t index)
     {
@@ -131,17 +150,36 @@ private:
     // Whether the slot holds the handle's object; called with the slot's lock held.
     static bool Holds(const Slot &slot, uint32_t bits) { return slot.object && slot.generation == bits >> IndexBits; }
 
-    // A free slot, the oldest once more than MinFree are free, else a new one; NoSlot when the
-    // table is full or memory for a new chunk runs out.
+    // The oldest slot of a queue that holds more than MinFree; NoSlot otherwise. Called with the
+    // queue's lock held.
+    uint32_t TakeFree(FreeQueue &queue)
+    {
+        if (queue.count <= MinFree)
+            return NoSlot;
+        const uint32_t index = queue.oldest;
+        queue.oldest = SlotAt(index).nextFree;
+        --queue.count;
+        return index;
+    }
+
+    // A free slot: this thread's queue's oldest once more than MinFree wait there, else another
+    // queue's (one that is not busy), else a new one; NoSlot when the table is full or memory
+    // for a new chunk runs out.
     uint32_t TakeSlot()
     {
-        std::lock_guard<std::mutex> lock(freeMutex_);
-        if (freeCount_ > MinFree) {
-            const uint32_t index = oldestFree_;
-            oldestFree_ = SlotAt(index).nextFree;
-            --freeCount_;
-            return index;
+        const uint32_t own = ThisThreadsQueue();
+        {
+            std::lock_guard<std::mutex> lock(queues_[own].mutex);
+            if (const uint32_t index = TakeFree(queues_[own]); index != NoSlot)
+                return index;
         }
+        for (uint32_t other = (own + 1) % QueueCount; other != own; other = (other + 1) % QueueCount) {
+            std::unique_lock<std::mutex> lock(queues_[other].mutex, std::try_to_lock);
+            if (lock.owns_lock())
+                if (const uint32_t index = TakeFree(queues_[other]); index != NoSlot)
+                    return index;
+        }
+        std::lock_guard<std::mutex> lock(growMutex_);
         const uint32_t index = made_.load(std::memory_order_relaxed);
         if (index >= MaxSlots)
             return NoSlot;
@@ -158,9 +196,6 @@ private:
 
     std::atomic<Slot *> chunks_[ChunkCount] = {};
     std::atomic<uint32_t> made_{0};  // slots made so far, all in chunks that exist
-    // Freed slots queue oldest first through the slots themselves: ending an object, and making
-    // the table, never need memory.
-    std::mutex freeMutex_;
-    uint32_t oldestFree_ = NoSlot, newestFree_ = NoSlot;
-    uint32_t freeCount_ = 0;
+    std::mutex growMutex_;           // for making slots
+    FreeQueue queues_[QueueCount];
 };

@@ -54,14 +54,20 @@ bool IsStream(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-bool WriteStream(const std::string &path, Pieces pieces, std::string &why)
+bool WriteStream(const std::string &path, const OutputFill &fill, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, pieces);
+    bool ok;
+    try {
+        ok = fill(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -72,9 +78,9 @@ bool WriteStream(const std::string &path, Pieces pieces, std::string &why)
     return ok;
 }
 
-bool WriteStandardOutput(Pieces pieces, std::string &why)
+bool WriteStandardOutput(const OutputFill &fill, std::string &why)
 {
-    if (!WriteAll(STDOUT_FILENO, pieces) || ::close(STDOUT_FILENO) != 0) {
+    if (!fill(STDOUT_FILENO) || ::close(STDOUT_FILENO) != 0) {
         why = std::strerror(errno);
         return false;
     }
@@ -87,7 +93,10 @@ bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes) { return Wr
 
 bool WriteAllToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, {bytes}); }
 
-bool WriteStandardOutput(std::string_view bytes, std::string &why) { return WriteStandardOutput({bytes}, why); }
+bool WriteStandardOutput(std::string_view bytes, std::string &why)
+{
+    return WriteStandardOutput([&](int fd) { return WriteAll(fd, {bytes}); }, why);
+}
 
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
 {
@@ -100,10 +109,15 @@ bool WriteOutput(const std::string &path, Pieces pieces, std::string &why)
         why = std::strerror(EINVAL);
         return false;
     }
+    return WriteOutputFilled(path, [&](int fd) { return WriteAll(fd, pieces); }, why);
+}
+
+bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::string &why)
+{
     if (path == "-")
-        return WriteStandardOutput(pieces, why);
+        return WriteStandardOutput(fill, why);
     if (IsStream(path))
-        return WriteStream(path, pieces, why);
+        return WriteStream(path, fill, why);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     std::string temp = dir + ".kelvara-XXXXXX";
@@ -112,7 +126,14 @@ bool WriteOutput(const std::string &path, Pieces pieces, std::string &why)
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, pieces);
+    bool ok;
+    try {
+        ok = fill(fd);
+    } catch (...) {
+        close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
     int saved = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -2,6 +2,7 @@
 // Writing a command's result: "-" is stdout; a file appears whole or not at all.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
 // The same for a file made of up to four pieces, one after another, given to the system in one
 // writev: a header and a large body reach the file without being joined in memory first.
 bool WriteOutput(const std::string &path, std::initializer_list<std::string_view> pieces, std::string &why);
+
+// The same for a file whose bytes `fill` writes into the descriptor it is given (false, with
+// errno set, when it cannot). What `fill` throws goes on, the temporary file taken back first.
+using OutputFill = std::function<bool(int fd)>;
+bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::string &why);
 
 // A command's whole output to standard output, which is then closed, so that a write the
 // system only refuses at the close (a full disk behind a network file system) is reported too.

@@ -99,6 +99,31 @@ int Parse(int argc, char **argv, ImportArgs &args)
     return args.library && args.out ? 0 : UsageError(verb);
 }
 
+// The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
+// held whole; the buffer is had before the file is made.
+bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, std::string &why)
+{
+    int fd = -1;
+    bool ok = true;
+    int saved = 0;
+    const SvgSink sink = [&](std::string_view chunk) {
+        if (ok && !WriteAllToDescriptor(fd, chunk)) {
+            ok = false;
+            saved = errno;
+        }
+    };
+    SvgText out(sink);
+    return WriteOutputFilled(path, [&](int to) {
+        fd = to;
+        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out).empty() && ok) {
+            ok = false;  // the survey said it plays: never met
+            saved = EINVAL;
+        }
+        errno = saved;
+        return ok;
+    }, why);
+}
+
 // Imports through the filter's exports and writes OUT; throws bad_alloc when the host's own
 // memory runs out.
 int ImportAndWrite(ImportArgs &args)
@@ -129,7 +154,7 @@ int ImportAndWrite(ImportArgs &args)
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
-    // The placeable header goes out beside the metafile's bits and the SVG as it was made, so
+    // The placeable header goes out beside the metafile's bits and the SVG as it is made, so
     // that neither is copied once more into a file's worth of bytes.
     std::string why;
     bool written = false;
@@ -137,12 +162,12 @@ int ImportAndWrite(ImportArgs &args)
         const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
         written = WriteOutput(args.out, {AsText(header), AsText(kept.bits)}, why);
     } else if (args.format == PictureFormat::Svg) {
-        const SvgPicture svg = MetafileToSvg(picture.metafileBits, picture.right, picture.bottom);
-        if (!svg.error.empty()) {
-            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, svg.error.c_str());
+        const SvgSurvey survey = SurveySvg(picture.metafileBits, picture.right, picture.bottom);
+        if (!survey.error.empty()) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", args.library, survey.error.c_str());
             return 1;
         }
-        written = WriteOutput(args.out, {svg.svg}, why);
+        written = WriteSvgOutput(args.out, picture, survey, why);
     } else {
         std::vector<uint8_t> bytes;
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,

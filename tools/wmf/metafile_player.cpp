@@ -30,6 +30,7 @@ struct Player {
     MetaWindow window;
     MetaWindow given;                    // the mapping the canvas draws with
     bool mappingGiven = false;
+    std::vector<MetaPoint> points;       // the shape being drawn, its room kept for the next
 };
 
 std::string Hex4(uint16_t value)
@@ -99,9 +100,10 @@ void Draw(Player &p, const MetaRecord &r)
         p.given = p.window;
         p.mappingGiven = true;
     }
-    std::vector<MetaPoint> points;
-    for (uint32_t i = 0; i < r.Param(0); ++i)
-        points.push_back(MetaPoint{r.Signed(1 + 2 * i), r.Signed(2 + 2 * i)});
+    std::vector<MetaPoint> &points = p.points;
+    points.resize(r.Param(0));
+    for (uint32_t i = 0; i < points.size(); ++i)
+        points[i] = MetaPoint{r.Signed(1 + 2 * i), r.Signed(2 + 2 * i)};
     if (polygon)
         p.canvas.Polygon(points, p.evenOdd);
     else

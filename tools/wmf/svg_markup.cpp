@@ -1,12 +1,10 @@
 #include "svg_markup.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "placeable.h"
 
 namespace {
-
-std::string Number(int64_t value) { return std::to_string(value); }
 
 // How one axis of the window lands on the bounds: the flip, the shift that goes with it, and
 // the range of logical values it covers (the nested viewBox).
@@ -26,40 +24,46 @@ bool WindowIsBounds(const AxisMapping &x, const AxisMapping &y, int32_t right, i
     return x.low == 0 && y.low == 0 && x.size == right && y.size == bottom;
 }
 
+void PutInches(SvgText &out, int32_t units)
+{
+    const int64_t tenThousandths = (int64_t(units) * 10000 + PictureUnitsPerInch / 2) / PictureUnitsPerInch;
+    out.Number(tenThousandths / 10000);
+    int64_t fraction = tenThousandths % 10000;
+    if (fraction == 0)
+        return;
+    char digits[5] = {'.', '0', '0', '0', '0'};
+    for (int i = 4; i > 0; --i, fraction /= 10)
+        digits[i] = static_cast<char>('0' + fraction % 10);
+    size_t length = 5;
+    while (digits[length - 1] == '0')
+        --length;
+    out.Put(std::string_view(digits, length));
+}
+
 }  // namespace
 
 std::string InchesNumber(int32_t units)
 {
-    int64_t tenThousandths = (int64_t(units) * 10000 + PictureUnitsPerInch / 2) / PictureUnitsPerInch;
-    std::string text = Number(tenThousandths / 10000);
-    int64_t fraction = tenThousandths % 10000;
-    if (fraction != 0) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, ".%04d", static_cast<int>(fraction));
-        text += digits;
-        while (text.back() == '0')
-            text.pop_back();
-    }
-    return text;
+    SvgText out;
+    PutInches(out, units);
+    return out.Take();
 }
 
 std::string SvgInches(int32_t units) { return InchesNumber(units) + "in"; }
 
-std::string SvgColor(uint32_t colorref)
+void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colorref & 0xFFu, (colorref >> 8) & 0xFFu,
-                  (colorref >> 16) & 0xFFu);
-    return text;
-}
-
-std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines)
-{
-    std::string start = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgInches(right) + "\" height=\"" +
-                        SvgInches(bottom) + "\" viewBox=\"0 0 " + Number(right) + " " + Number(bottom) + "\">\n";
+    out.Put("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    PutInches(out, right);
+    out.Put("in\" height=\"");
+    PutInches(out, bottom);
+    out.Put("in\" viewBox=\"0 0 ");
+    out.Number(right);
+    out.Put(' ');
+    out.Number(bottom);
+    out.Put("\">\n");
     if (hairlines)
-        start += SvgHairlineStyle();
-    return start;
+        out.Put(SvgHairlineStyle());
 }
 
 std::string SvgHairlineStyle()
@@ -70,56 +74,87 @@ std::string SvgHairlineStyle()
 
 std::string SvgDocumentEnd() { return "</svg>\n"; }
 
-std::string SvgMappingStart(const MetaWindow &window, int32_t right, int32_t bottom)
+void PutSvgMappingStart(SvgText &out, const MetaWindow &window, int32_t right, int32_t bottom)
 {
     if (!window.hasExtent) {
         if (window.orgX == 0 && window.orgY == 0)
-            return "";
-        return "<g transform=\"translate(" + Number(-int64_t(window.orgX)) + " " + Number(-int64_t(window.orgY)) +
-               ")\">\n";
+            return;
+        out.Put("<g transform=\"translate(");
+        out.Number(-int64_t(window.orgX));
+        out.Put(' ');
+        out.Number(-int64_t(window.orgY));
+        out.Put(")\">\n");
+        return;
     }
-    AxisMapping x = MapAxis(window.orgX, window.extX);
-    AxisMapping y = MapAxis(window.orgY, window.extY);
-    std::string nested;
-    if (!WindowIsBounds(x, y, right, bottom))
-        nested = "<svg x=\"0\" y=\"0\" width=\"" + Number(right) + "\" height=\"" + Number(bottom) + "\" viewBox=\"" +
-                 Number(x.low) + " " + Number(y.low) + " " + Number(x.size) + " " + Number(y.size) +
-                 "\" preserveAspectRatio=\"none\">\n";
-    return nested + "<g transform=\"matrix(" + Number(x.scale) + " 0 0 " + Number(y.scale) + " " + Number(x.shift) +
-           " " + Number(y.shift) + ")\">\n";
+    const AxisMapping x = MapAxis(window.orgX, window.extX);
+    const AxisMapping y = MapAxis(window.orgY, window.extY);
+    if (!WindowIsBounds(x, y, right, bottom)) {
+        out.Put("<svg x=\"0\" y=\"0\" width=\"");
+        out.Number(right);
+        out.Put("\" height=\"");
+        out.Number(bottom);
+        out.Put("\" viewBox=\"");
+        for (const int64_t v : {x.low, y.low, x.size}) {
+            out.Number(v);
+            out.Put(' ');
+        }
+        out.Number(y.size);
+        out.Put("\" preserveAspectRatio=\"none\">\n");
+    }
+    out.Put("<g transform=\"matrix(");
+    for (const int64_t v : {x.scale, int64_t(0), int64_t(0), y.scale, x.shift}) {
+        out.Number(v);
+        out.Put(' ');
+    }
+    out.Number(y.shift);
+    out.Put(")\">\n");
 }
 
-std::string SvgMappingEnd(const MetaWindow &window, int32_t right, int32_t bottom)
+void PutSvgMappingEnd(SvgText &out, const MetaWindow &window, int32_t right, int32_t bottom)
 {
-    if (!window.hasExtent)
-        return window.orgX == 0 && window.orgY == 0 ? "" : "</g>\n";
-    AxisMapping x = MapAxis(window.orgX, window.extX);
-    AxisMapping y = MapAxis(window.orgY, window.extY);
-    return WindowIsBounds(x, y, right, bottom) ? "</g>\n" : "</g>\n</svg>\n";
+    if (!window.hasExtent) {
+        if (window.orgX != 0 || window.orgY != 0)
+            out.Put("</g>\n");
+        return;
+    }
+    const AxisMapping x = MapAxis(window.orgX, window.extX);
+    const AxisMapping y = MapAxis(window.orgY, window.extY);
+    out.Put(WindowIsBounds(x, y, right, bottom) ? "</g>\n" : "</g>\n</svg>\n");
 }
 
-std::string SvgShape(bool polygon, const std::vector<MetaPoint> &points, const MetaPen &stroke, const MetaBrush &fill,
-                     bool evenOdd)
+void PutSvgShape(SvgText &out, bool polygon, const std::vector<MetaPoint> &points, const MetaPen &stroke,
+                 const MetaBrush &fill, bool evenOdd)
 {
-    std::string text = polygon ? "<polygon points=\"" : "<polyline points=\"";
+    out.Put(polygon ? std::string_view("<polygon points=\"") : std::string_view("<polyline points=\""));
+    constexpr size_t MaxPoint = 1 + 11 + 1 + 11;  // " -2147483648,-2147483648"
     for (size_t i = 0; i < points.size(); ++i) {
+        char *at = out.Reserve(MaxPoint);
         if (i != 0)
-            text += ' ';
-        text += Number(points[i].x);
-        text += ',';
-        text += Number(points[i].y);
+            *at++ = ' ';
+        at = std::to_chars(at, at + 11, points[i].x).ptr;
+        *at++ = ',';
+        out.Commit(std::to_chars(at, at + 11, points[i].y).ptr);
     }
-    text += "\"";
-    if (!polygon || fill.none)
-        text += " fill=\"none\"";
-    else
-        text += " fill=\"" + SvgColor(fill.color) + "\" fill-rule=\"" + (evenOdd ? "evenodd" : "nonzero") + "\"";
-    if (stroke.none)
-        text += " stroke=\"none\"";
-    else if (stroke.width == 0)
-        text += " stroke=\"" + SvgColor(stroke.color) + "\" stroke-width=\"" + SvgHairlineWidth + "\" class=\"hairline\"";
-    else
-        text += " stroke=\"" + SvgColor(stroke.color) + "\" stroke-width=\"" + Number(stroke.width) +
-                "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
-    return text + "/>\n";
+    if (!polygon || fill.none) {
+        out.Put("\" fill=\"none\"");
+    } else {
+        out.Put("\" fill=\"");
+        out.Color(fill.color);
+        out.Put(evenOdd ? std::string_view("\" fill-rule=\"evenodd\"") : std::string_view("\" fill-rule=\"nonzero\""));
+    }
+    if (stroke.none) {
+        out.Put(" stroke=\"none\"/>\n");
+        return;
+    }
+    out.Put(" stroke=\"");
+    out.Color(stroke.color);
+    if (stroke.width == 0) {
+        out.Put("\" stroke-width=\"");
+        out.Put(SvgHairlineWidth);
+        out.Put("\" class=\"hairline\"/>\n");
+    } else {
+        out.Put("\" stroke-width=\"");
+        out.Number(stroke.width);
+        out.Put("\" stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n");
+    }
 }

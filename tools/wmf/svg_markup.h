@@ -8,26 +8,26 @@
 #include <vector>
 
 #include "metafile_canvas.h"
+#include "svg_text.h"
 
 // `units` at 2160 to the inch, rounded to four decimals: "5.5556in"; the number alone, "5.5556".
 std::string SvgInches(int32_t units);
 std::string InchesNumber(int32_t units);
-std::string SvgColor(uint32_t colorref);
 
-// With hairlines, the document carries the rule that makes them one pixel wide (see SvgShape).
-std::string SvgDocumentStart(int32_t right, int32_t bottom, bool hairlines);
+// With hairlines, the document carries the rule that makes them one pixel wide (see PutSvgShape).
+void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines);
 // That rule alone, a <style> element and its line end.
 std::string SvgHairlineStyle();
 std::string SvgDocumentEnd();
 // The mapping of the window onto (0, 0, right, bottom), opened before and closed after the
 // shapes drawn with it; nothing when logical units need no mapping.
-std::string SvgMappingStart(const MetaWindow &window, int32_t right, int32_t bottom);
-std::string SvgMappingEnd(const MetaWindow &window, int32_t right, int32_t bottom);
+void PutSvgMappingStart(SvgText &out, const MetaWindow &window, int32_t right, int32_t bottom);
+void PutSvgMappingEnd(SvgText &out, const MetaWindow &window, int32_t right, int32_t bottom);
 
 // The brush is ignored for a polyline, which is never filled. A hairline (pen width 0) is drawn one
 // pixel wide: stroke-width 1 with vector-effect="non-scaling-stroke" where the renderer can do
 // that (a CSS rule under @supports), otherwise 1/96 inch, which is one pixel at the picture's
 // own size (renderers without vector-effect, such as librsvg 2.54, would draw 1/2160 inch).
 constexpr const char *SvgHairlineWidth = "22.5";
-std::string SvgShape(bool polygon, const std::vector<MetaPoint> &points, const MetaPen &pen, const MetaBrush &brush,
-                     bool evenOdd);
+void PutSvgShape(SvgText &out, bool polygon, const std::vector<MetaPoint> &points, const MetaPen &pen,
+                 const MetaBrush &brush, bool evenOdd);

@@ -5,16 +5,18 @@
 
 namespace {
 
+bool DrawsHairline(const MetaPen &pen) { return !pen.none && pen.width == 0; }
+
 // The SVG writer as a canvas: a mapping group stays open until the window changes.
 class SvgCanvas final : public MetafileCanvas {
 public:
-    SvgCanvas(int32_t right, int32_t bottom) : right(right), bottom(bottom) {}
+    SvgCanvas(SvgText &out, int32_t right, int32_t bottom) : out(out), right(right), bottom(bottom) {}
 
     void SetMapping(const MetaWindow &window) override
     {
         if (mappingOpen)
-            body += SvgMappingEnd(drawnWith, right, bottom);
-        body += SvgMappingStart(window, right, bottom);
+            PutSvgMappingEnd(out, drawnWith, right, bottom);
+        PutSvgMappingStart(out, window, right, bottom);
         drawnWith = window;
         mappingOpen = true;
     }
@@ -23,43 +25,91 @@ public:
     void Polygon(const std::vector<MetaPoint> &points, bool evenOdd) override { Shape(true, points, evenOdd); }
     void Polyline(const std::vector<MetaPoint> &points) override { Shape(false, points, true); }
 
-    SvgDrawing Finish()
+    // Closes the last mapping; whether any shape was a hairline.
+    bool Finish()
     {
         if (mappingOpen)
-            body += SvgMappingEnd(drawnWith, right, bottom);
-        return SvgDrawing{std::move(body), hairlines, ""};
+            PutSvgMappingEnd(out, drawnWith, right, bottom);
+        return hairlines;
     }
 
 private:
     void Shape(bool polygon, const std::vector<MetaPoint> &points, bool evenOdd)
     {
-        hairlines = hairlines || (!pen.none && pen.width == 0);
-        body += SvgShape(polygon, points, pen, brush, evenOdd);
+        hairlines = hairlines || DrawsHairline(pen);
+        PutSvgShape(out, polygon, points, pen, brush, evenOdd);
     }
 
+    SvgText &out;
     int32_t right, bottom;
     MetaPen pen;
     MetaBrush brush;
     MetaWindow drawnWith;
     bool mappingOpen = false;
     bool hairlines = false;
-    std::string body;
+};
+
+// Only notes what the document's start needs to know.
+class HairlineSurvey final : public MetafileCanvas {
+public:
+    void SetMapping(const MetaWindow &) override {}
+    void SetPen(const MetaPen &p) override { pen = p; }
+    void SetBrush(const MetaBrush &) override {}
+    void Polygon(const std::vector<MetaPoint> &, bool) override { hairlines = hairlines || DrawsHairline(pen); }
+    void Polyline(const std::vector<MetaPoint> &) override { hairlines = hairlines || DrawsHairline(pen); }
+
+    MetaPen pen;
+    bool hairlines = false;
 };
 
 }  // namespace
 
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
 {
-    SvgCanvas canvas(right, bottom);
+    SvgText body;
+    SvgCanvas canvas(body, right, bottom);
     if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
         return SvgDrawing{"", false, error};
-    return canvas.Finish();
+    const bool hairlines = canvas.Finish();
+    return SvgDrawing{body.Take(), hairlines, ""};
 }
 
+// Played once: the start is written with the hairline rule, which is taken out again when no
+// shape needed it.
 SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
 {
-    SvgDrawing drawing = MetafileToSvgDrawing(bits, right, bottom);
-    if (!drawing.error.empty())
-        return SvgPicture{"", drawing.error};
-    return SvgPicture{SvgDocumentStart(right, bottom, drawing.hairlines) + drawing.body + SvgDocumentEnd(), ""};
+    SvgText out;
+    PutSvgDocumentStart(out, right, bottom, true);
+    const size_t ruleEnd = out.Size();
+    SvgCanvas canvas(out, right, bottom);
+    if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
+        return SvgPicture{"", error};
+    const bool hairlines = canvas.Finish();
+    out.Put(SvgDocumentEnd());
+    std::string svg = out.Take();
+    if (!hairlines) {
+        const size_t rule = SvgHairlineStyle().size();
+        svg.erase(ruleEnd - rule, rule);
+    }
+    return SvgPicture{std::move(svg), ""};
+}
+
+SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+{
+    HairlineSurvey survey;
+    std::string error = PlayMetafile(bits, right, bottom, survey);
+    return SvgSurvey{survey.hairlines, std::move(error)};
+}
+
+std::string WriteSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const SvgSurvey &survey,
+                     SvgText &out)
+{
+    PutSvgDocumentStart(out, right, bottom, survey.hairlines);
+    SvgCanvas canvas(out, right, bottom);
+    if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
+        return error;
+    canvas.Finish();
+    out.Put(SvgDocumentEnd());
+    out.Flush();
+    return "";
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A recorded 16-bit metafile as SVG: the metafile player drawing on the SVG writer. Polygons
 // are filled under fill-rule="evenodd" (ALTERNATE) or "nonzero" (WINDING); pen width 0 is a
-// one-pixel hairline (see SvgShape), other widths are logical units with round joins and caps,
-// as GDI draws a wide pen. What is played and refused: see metafile_player.h.
+// one-pixel hairline (see PutSvgShape), other widths are logical units with round joins and
+// caps, as GDI draws a wide pen. What is played and refused: see metafile_player.h.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "svg_text.h"
 
 struct SvgPicture {
     std::string svg;
@@ -23,3 +25,16 @@ struct SvgDrawing {
 // The bounds are (0, 0, right, bottom), at 2160 units to the inch; both must be positive.
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
 SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
+
+// For an SVG written as it is made: the document's start depends on every shape after it (the
+// hairline rule), and a picture that cannot be played must leave nothing behind, so the
+// metafile is played once without writing to learn both, then written by WriteSvg.
+struct SvgSurvey {
+    bool hairlines = false;
+    std::string error;  // empty when the metafile can be played
+};
+SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
+// The whole document into `out`, for a metafile whose survey found no error; the same error
+// again (and `out` holding part of the document) for one whose survey was not heeded.
+std::string WriteSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const SvgSurvey &survey,
+                     SvgText &out);

@@ -1,0 +1,58 @@
+#include "svg_text.h"
+
+namespace {
+
+// Large enough that a sink's calls cost nothing beside the formatting, small enough to stay in
+// the cache; a text kept whole starts at a typical picture's size.
+constexpr size_t ChunkBytes = 64 * 1024;
+constexpr size_t WholeStartBytes = 8 * 1024;
+
+}  // namespace
+
+SvgText::SvgText() { text.resize(WholeStartBytes); }
+
+SvgText::SvgText(const SvgSink &sink) : sink(&sink) { text.resize(ChunkBytes); }
+
+void SvgText::Color(uint32_t colorref)
+{
+    static const char hex[] = "0123456789abcdef";
+    if (room() < 7)
+        MakeRoom(7);
+    char *at = text.data() + used;
+    at[0] = '#';
+    for (int byte = 0; byte < 3; ++byte) {
+        const uint32_t v = (colorref >> (8 * byte)) & 0xFFu;
+        at[1 + 2 * byte] = hex[v >> 4];
+        at[2 + 2 * byte] = hex[v & 0xFu];
+    }
+    used += 7;
+}
+
+void SvgText::MakeRoom(size_t bytes)
+{
+    if (sink != nullptr) {
+        Flush();
+        if (bytes <= room())
+            return;
+    }
+    size_t size = text.size() * 2;
+    while (size - used < bytes)
+        size *= 2;
+    text.resize(size);
+}
+
+void SvgText::Flush()
+{
+    if (sink == nullptr || used == 0)
+        return;
+    (*sink)(std::string_view(text.data(), used));
+    handed += used;
+    used = 0;
+}
+
+std::string SvgText::Take()
+{
+    text.resize(used);
+    used = 0;
+    return std::move(text);
+}

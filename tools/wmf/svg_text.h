@@ -1,0 +1,67 @@
+#pragma once
+// The SVG's text as it is made: pieces and integers written straight into one buffer. Kept
+// whole, the buffer is the text; given a sink, it is handed on whenever it is full, so that a
+// picture of any size is written through a buffer of a fixed size and never held in one piece.
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Takes each full buffer, in order; the pieces are gone once it returns.
+using SvgSink = std::function<void(std::string_view chunk)>;
+
+class SvgText {
+public:
+    SvgText();                           // kept whole, for Take
+    explicit SvgText(const SvgSink &sink);  // handed to `sink` a buffer at a time
+
+    void Put(std::string_view piece)
+    {
+        if (piece.size() > room())
+            MakeRoom(piece.size());
+        std::memcpy(text.data() + used, piece.data(), piece.size());
+        used += piece.size();
+    }
+    void Put(char c)
+    {
+        if (room() == 0)
+            MakeRoom(1);
+        text[used++] = c;
+    }
+    void Number(int64_t value)
+    {
+        if (room() < MaxNumber)
+            MakeRoom(MaxNumber);
+        used = static_cast<size_t>(std::to_chars(text.data() + used, text.data() + text.size(), value).ptr - text.data());
+    }
+    // At least `bytes` to write into at once, then the end of what was written there.
+    char *Reserve(size_t bytes)
+    {
+        if (room() < bytes)
+            MakeRoom(bytes);
+        return text.data() + used;
+    }
+    void Commit(const char *end) { used = static_cast<size_t>(end - text.data()); }
+    // "#rrggbb" of a COLORREF (0x00bbggrr).
+    void Color(uint32_t colorref);
+
+    size_t Size() const { return handed + used; }
+    // Hands what is left to the sink.
+    void Flush();
+    // The whole text, when it was kept whole; the writer is empty after.
+    std::string Take();
+
+private:
+    static constexpr size_t MaxNumber = 20;  // the longest int64_t, its sign included
+    size_t room() const { return text.size() - used; }
+    void MakeRoom(size_t bytes);
+
+    const SvgSink *sink = nullptr;
+    std::string text;  // its size is the buffer's capacity; `used` of it hold the text
+    size_t used = 0;
+    size_t handed = 0;
+};

@@ -136,10 +136,23 @@ bool WriteRenamed(const OutputFolder &folder, const std::string &name, const Fil
     return ok;
 }
 
+// Whether linkat takes an unnamed file by its descriptor alone; cleared at the first refusal.
+std::atomic<bool> linksByDescriptor{true};
+
 // Gives the unnamed file `fd` the name `to` of the folder; fails with EEXIST where the name is
-// taken (link never replaces).
+// taken (link never replaces). Linux 6.10 and later link a file by its descriptor for the
+// process that opened it, older ones only for a process that may read any folder, and refuse
+// others with ENOENT: those go through /proc, at the cost of walking a path more a file.
 bool LinkUnnamed(int fd, const OutputFolder &folder, const char *to)
 {
+    if (linksByDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder.fd, to, AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+        // A folder removed meanwhile refuses with ENOENT too; the way through /proc then says so again.
+        linksByDescriptor.store(false, std::memory_order_relaxed);
+    }
     char self[48];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, self, folder.fd, to, AT_SYMLINK_FOLLOW) == 0;

@@ -32,20 +32,42 @@ const ConvertedFile *FileOf(const GraphicResult &g, const char *format)
 void PutCell(std::string &out, const GraphicResult &g)
 {
     const std::string name = HtmlText(g.name);
-    out += "<li class=\"cell\" id=\"g" + std::to_string(g.index) + "\">";
+    const std::string index = std::to_string(g.index);
+    out += "<li class=\"cell\" id=\"g";
+    out += index;
+    out += "\">";
     const ConvertedFile *svg = FileOf(g, "svg");
-    if (!g.converted)
-        out += "<div class=\"picture failed\">" + MarkupEscaped(g.error) +
-               (g.code ? " (" + std::to_string(*g.code) + ")" : "") + "</div>";
-    else if (svg)
-        out += "<a class=\"picture\" href=\"" + FileUrl(svg->name) + "\"><img src=\"" + FileUrl(svg->name) +
-               "\" alt=\"" + name + "\" loading=\"lazy\"></a>";
-    else
+    if (!g.converted) {
+        out += "<div class=\"picture failed\">";
+        out += MarkupEscaped(g.error);
+        if (g.code)
+            out += " (" + std::to_string(*g.code) + ")";
+        out += "</div>";
+    } else if (svg) {
+        out += "<a class=\"picture\" href=\"";
+        PutFileUrl(out, svg->name);
+        out += "\"><img src=\"";
+        PutFileUrl(out, svg->name);
+        out += "\" alt=\"";
+        out += name;
+        out += "\" loading=\"lazy\"></a>";
+    } else {
         out += "<div class=\"picture\">no SVG written</div>";
-    out += "<div class=\"caption\" title=\"" + name + "\"><span class=\"index\">" + std::to_string(g.index) +
-           "</span> " + name + "</div><div class=\"files\">";
-    for (const ConvertedFile &f : g.files)
-        out += "<a href=\"" + FileUrl(f.name) + "\">" + f.format + "</a>";
+    }
+    out += "<div class=\"caption\" title=\"";
+    out += name;
+    out += "\"><span class=\"index\">";
+    out += index;
+    out += "</span> ";
+    out += name;
+    out += "</div><div class=\"files\">";
+    for (const ConvertedFile &f : g.files) {
+        out += "<a href=\"";
+        PutFileUrl(out, f.name);
+        out += "\">";
+        out += f.format;
+        out += "</a>";
+    }
     out += "</div></li>\n";
 }
 

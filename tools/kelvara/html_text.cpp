@@ -4,8 +4,14 @@
 
 std::string FileUrl(const std::string &name)
 {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
+    PutFileUrl(out, name);
+    return out;
+}
+
+void PutFileUrl(std::string &out, const std::string &name)
+{
+    static const char hex[] = "0123456789ABCDEF";
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -17,7 +23,6 @@ std::string FileUrl(const std::string &name)
             out += hex[c & 15];
         }
     }
-    return out;
 }
 
 std::string HtmlText(const std::string &name) { return MarkupEscaped(VisibleName(name)); }

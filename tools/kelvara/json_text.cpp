@@ -4,7 +4,14 @@
 
 std::string JsonStringOfBytes(std::string_view bytes)
 {
-    std::string out = "\"";
+    std::string out;
+    PutJsonString(out, bytes);
+    return out;
+}
+
+void PutJsonString(std::string &out, std::string_view bytes)
+{
+    out += '"';
     for (char ch : bytes) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
@@ -22,5 +29,5 @@ std::string JsonStringOfBytes(std::string_view bytes)
             out += ch;
         }
     }
-    return out + "\"";
+    out += '"';
 }

@@ -7,3 +7,5 @@
 #include <string_view>
 
 std::string JsonStringOfBytes(std::string_view bytes);
+// The same added to the end of `out`.
+void PutJsonString(std::string &out, std::string_view bytes);

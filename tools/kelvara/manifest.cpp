@@ -1,5 +1,7 @@
 #include "manifest.h"
 
+#include <charconv>
+
 #include "json_text.h"
 #include "listing.h"
 #include "placeable.h"
@@ -7,21 +9,47 @@
 
 namespace {
 
+void PutNumber(std::string &out, int64_t value)
+{
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 void PutGraphic(std::string &out, const GraphicResult &g)
 {
-    out += "    {\"index\": " + std::to_string(g.index) + ", \"name\": " + JsonStringOfBytes(g.name);
+    out += "    {\"index\": ";
+    PutNumber(out, g.index);
+    out += ", \"name\": ";
+    PutJsonString(out, g.name);
     out += ", \"files\": {";
-    for (size_t i = 0; i < g.files.size(); ++i)
-        out += (i ? ", " : "") + JsonStringOfBytes(g.files[i].format) + ": " + JsonStringOfBytes(g.files[i].name);
-    out += "}";
-    if (g.converted) {
-        out += ", \"size\": {\"width\": " + std::to_string(g.width) + ", \"height\": " + std::to_string(g.height) +
-               ", \"widthInches\": " + InchesNumber(g.width) + ", \"heightInches\": " + InchesNumber(g.height) + "}";
-    } else {
-        out += ", \"error\": {\"message\": " + JsonStringOfBytes(g.error) +
-               ", \"code\": " + (g.code ? std::to_string(*g.code) : "null") + "}";
+    for (size_t i = 0; i < g.files.size(); ++i) {
+        if (i)
+            out += ", ";
+        PutJsonString(out, g.files[i].format);
+        out += ": ";
+        PutJsonString(out, g.files[i].name);
     }
-    out += "}";
+    out += '}';
+    if (g.converted) {
+        out += ", \"size\": {\"width\": ";
+        PutNumber(out, g.width);
+        out += ", \"height\": ";
+        PutNumber(out, g.height);
+        out += ", \"widthInches\": ";
+        out += InchesNumber(g.width);
+        out += ", \"heightInches\": ";
+        out += InchesNumber(g.height);
+        out += "}}";
+    } else {
+        out += ", \"error\": {\"message\": ";
+        PutJsonString(out, g.error);
+        out += ", \"code\": ";
+        if (g.code)
+            PutNumber(out, *g.code);
+        else
+            out += "null";
+        out += "}}";
+    }
 }
 
 }  // namespace

@@ -24,29 +24,33 @@ bool WindowIsBounds(const AxisMapping &x, const AxisMapping &y, int32_t right, i
     return x.low == 0 && y.low == 0 && x.size == right && y.size == bottom;
 }
 
-void PutInches(SvgText &out, int32_t units)
+constexpr size_t MaxInches = 16;  // "-994205.2347" and room to spare
+
+// The number of inches into `text`, which holds MaxInches; its end.
+char *InchesInto(char *text, int32_t units)
 {
     const int64_t tenThousandths = (int64_t(units) * 10000 + PictureUnitsPerInch / 2) / PictureUnitsPerInch;
-    out.Number(tenThousandths / 10000);
+    char *end = std::to_chars(text, text + MaxInches, tenThousandths / 10000).ptr;
     int64_t fraction = tenThousandths % 10000;
     if (fraction == 0)
-        return;
-    char digits[5] = {'.', '0', '0', '0', '0'};
+        return end;
+    *end = '.';
     for (int i = 4; i > 0; --i, fraction /= 10)
-        digits[i] = static_cast<char>('0' + fraction % 10);
-    size_t length = 5;
-    while (digits[length - 1] == '0')
-        --length;
-    out.Put(std::string_view(digits, length));
+        end[i] = static_cast<char>('0' + fraction % 10);
+    end += 5;
+    while (end[-1] == '0')
+        --end;
+    return end;
 }
+
+void PutInches(SvgText &out, int32_t units) { out.Commit(InchesInto(out.Reserve(MaxInches), units)); }
 
 }  // namespace
 
 std::string InchesNumber(int32_t units)
 {
-    SvgText out;
-    PutInches(out, units);
-    return out.Take();
+    char text[MaxInches];
+    return std::string(text, InchesInto(text, units));
 }
 
 std::string SvgInches(int32_t units) { return InchesNumber(units) + "in"; }

@@ -7,6 +7,10 @@ namespace {
 
 bool DrawsHairline(const MetaPen &pen) { return !pen.none && pen.width == 0; }
 
+// A shape's text takes about two and a half times its record's bytes (a point's four bytes
+// become "12345,-1234 "): room for three, and for the document around it, is one allocation.
+size_t ExpectedText(const std::vector<uint8_t> &bits) { return 3 * bits.size() + 512; }
+
 // The SVG writer as a canvas: a mapping group stays open until the window changes.
 class SvgCanvas final : public MetafileCanvas {
 public:
@@ -66,7 +70,7 @@ public:
 
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
 {
-    SvgText body;
+    SvgText body(ExpectedText(bits));
     SvgCanvas canvas(body, right, bottom);
     if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
         return SvgDrawing{"", false, error};
@@ -78,7 +82,7 @@ SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right,
 // shape needed it.
 SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
 {
-    SvgText out;
+    SvgText out(ExpectedText(bits));
     PutSvgDocumentStart(out, right, bottom, true);
     const size_t ruleEnd = out.Size();
     SvgCanvas canvas(out, right, bottom);

@@ -3,13 +3,13 @@
 namespace {
 
 // Large enough that a sink's calls cost nothing beside the formatting, small enough to stay in
-// the cache; a text kept whole starts at a typical picture's size.
+// the cache.
 constexpr size_t ChunkBytes = 64 * 1024;
-constexpr size_t WholeStartBytes = 8 * 1024;
+constexpr size_t LeastBytes = 256;
 
 }  // namespace
 
-SvgText::SvgText() { text.resize(WholeStartBytes); }
+SvgText::SvgText(size_t expected) { text.resize(expected > LeastBytes ? expected : LeastBytes); }
 
 SvgText::SvgText(const SvgSink &sink) : sink(&sink) { text.resize(ChunkBytes); }
 

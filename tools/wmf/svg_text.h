@@ -16,7 +16,7 @@ using SvgSink = std::function<void(std::string_view chunk)>;
 
 class SvgText {
 public:
-    SvgText();                           // kept whole, for Take
+    explicit SvgText(size_t expected = 0);  // kept whole, for Take; room for `expected` bytes first
     explicit SvgText(const SvgSink &sink);  // handed to `sink` a buffer at a time
 
     void Put(std::string_view piece)

@@ -1,4 +1,6 @@
 // Playing recorded metafiles into SVG.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "recording.h"
@@ -240,9 +242,66 @@ TEST(SvgPlayer, RefusesWhatItCannotPlayExactly)
         SvgPicture picture = MetafileToSvg(bits, 100, 100);
         EXPECT_EQ(picture.error, c.error) << c.name;
         EXPECT_EQ(picture.svg, "") << c.name;
+        EXPECT_EQ(SurveySvg(bits, 100, 100).error, c.error) << c.name;  // before any file is made
     }
     EXPECT_EQ(MetafileToSvg(RecordMetafile([](HDC) {}), 0, 10).error, "the picture's bounds are empty");
     EXPECT_EQ(MetafileToSvg(std::vector<uint8_t>(10), 10, 10).error, "not a metafile: 10 bytes");
+}
+
+// kelvara import writes the SVG a buffer at a time as it is made: the buffers make the document
+// made whole, and the survey knows before the first shape whether the start needs the hairline
+// rule, however late the first hairline comes.
+TEST(SvgPlayer, WrittenAsItIsMadeIsTheDocumentMadeWhole)
+{
+    std::vector<POINT> wave;  // about 100 KB of text a shape, so that a picture spans buffers
+    for (int i = 0; i < 10000; ++i)
+        wave.push_back({(i * 7) % 2160, (i * 37) % 1080 - 540});
+    auto widePolygons = [&](HDC dc) {
+        ImportWindow(dc);
+        HPEN pen = CreatePen(PS_SOLID, 20, 0x123456);
+        SelectObject(dc, pen);
+        for (int k = 0; k < 4; ++k)
+            Polygon(dc, wave.data(), static_cast<int>(wave.size()));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(HDC)> calls;
+        bool hairlines;
+    };
+    const Case cases[] = {
+        {"wide pens only", widePolygons, false},
+        {"a hairline after many buffers", [&](HDC dc) {
+             widePolygons(dc);
+             Polyline(dc, triangle, 3);
+         }, true},
+        {"a hairline pen that draws nothing", [&](HDC dc) {
+             widePolygons(dc);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             Polyline(dc, triangle, 3);
+         }, false},
+        {"nothing drawn", ImportWindow, false},
+    };
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> bits = RecordMetafile(c.calls);
+        const SvgSurvey survey = SurveySvg(bits, 2160, 1080);
+        EXPECT_EQ(survey.error, "") << c.name;
+        EXPECT_EQ(survey.hairlines, c.hairlines) << c.name;
+        std::string written;
+        size_t largest = 0;
+        const SvgSink sink = [&](std::string_view chunk) {
+            written += chunk;
+            largest = std::max(largest, chunk.size());
+        };
+        SvgText out(sink);
+        EXPECT_EQ(WriteSvg(bits, 2160, 1080, survey, out), "") << c.name;
+        const std::string whole = MetafileToSvg(bits, 2160, 1080).svg;
+        EXPECT_EQ(written, whole) << c.name;
+        EXPECT_EQ(whole.find(hairlineRule) != std::string::npos, c.hairlines) << c.name;
+        EXPECT_LE(largest, 64u * 1024) << c.name;
+        EXPECT_TRUE(whole.size() < 64 * 1024 || largest < whole.size()) << c.name;
+    }
 }
 
 TEST(SvgPlayer, SizeInInches)

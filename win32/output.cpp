@@ -39,12 +39,19 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
     return WriteOutput(path, {std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())}, why);
 }
 
+bool WriteAllToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, {bytes}); }
+
 bool WriteOutput(const std::string &path, std::initializer_list<std::string_view> pieces, std::string &why)
+{
+    return WriteOutputFilled(path, [&](int fd) { return WriteAll(fd, pieces); }, why);
+}
+
+bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::string &why)
 {
     if (path == "-") {
         _setmode(_fileno(stdout), _O_BINARY);
         std::fflush(stdout);
-        if (!WriteAll(_fileno(stdout), pieces)) {
+        if (!fill(_fileno(stdout))) {
             why = std::strerror(errno);
             return false;
         }
@@ -58,7 +65,14 @@ bool WriteOutput(const std::string &path, std::initializer_list<std::string_view
         why = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, pieces);
+    bool ok;
+    try {
+        ok = fill(fd);
+    } catch (...) {
+        _close(fd);
+        _unlink(temp.c_str());
+        throw;
+    }
     int saved = errno;
     if (_close(fd) != 0 && ok) {
         ok = false;

@@ -25,7 +25,10 @@ std::vector<uint8_t> PlaceableHeader(int32_t right, int32_t bottom)
 
 std::vector<uint8_t> PlaceableMetafile(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
 {
-    std::vector<uint8_t> file = PlaceableHeader(right, bottom);
+    const std::vector<uint8_t> header = PlaceableHeader(right, bottom);
+    std::vector<uint8_t> file;
+    file.reserve(header.size() + bits.size());
+    file.insert(file.end(), header.begin(), header.end());
     file.insert(file.end(), bits.begin(), bits.end());
     return file;
 }

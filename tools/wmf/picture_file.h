@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "placeable.h"
@@ -46,11 +47,9 @@ inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, in
     }
     if (format != PictureFormat::Svg)
         return CairoPictureBytes(format, bits, right, bottom, scale, bytes, error);
-    const SvgPicture picture = MetafileToSvg(bits, right, bottom);
-    if (!picture.error.empty()) {
-        error = picture.error;
-        return false;
-    }
-    bytes.assign(picture.svg.begin(), picture.svg.end());
-    return true;
+    std::string why = MetafileToSvgBytes(bits, right, bottom, bytes);
+    if (why.empty())
+        return true;
+    error = std::move(why);
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "svg_player.h"
 
+#include <cstddef>
+
 #include "metafile_player.h"
 #include "svg_markup.h"
 
@@ -66,6 +68,8 @@ public:
     bool hairlines = false;
 };
 
+std::string Text(const std::vector<uint8_t> &bytes) { return std::string(bytes.begin(), bytes.end()); }
+
 }  // namespace
 
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
@@ -75,27 +79,37 @@ SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right,
     if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
         return SvgDrawing{"", false, error};
     const bool hairlines = canvas.Finish();
-    return SvgDrawing{body.Take(), hairlines, ""};
+    return SvgDrawing{Text(body.Take()), hairlines, ""};
 }
 
 // Played once: the start is written with the hairline rule, which is taken out again when no
 // shape needed it.
-SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
+                               std::vector<uint8_t> &bytes)
 {
+    bytes.clear();
     SvgText out(ExpectedText(bits));
     PutSvgDocumentStart(out, right, bottom, true);
     const size_t ruleEnd = out.Size();
     SvgCanvas canvas(out, right, bottom);
     if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
-        return SvgPicture{"", error};
+        return error;
     const bool hairlines = canvas.Finish();
     out.Put(SvgDocumentEnd());
-    std::string svg = out.Take();
+    bytes = out.Take();
     if (!hairlines) {
-        const size_t rule = SvgHairlineStyle().size();
-        svg.erase(ruleEnd - rule, rule);
+        const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(ruleEnd);
+        bytes.erase(end - static_cast<std::ptrdiff_t>(SvgHairlineStyle().size()), end);
     }
-    return SvgPicture{std::move(svg), ""};
+    return "";
+}
+
+SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+{
+    std::vector<uint8_t> bytes;
+    if (std::string error = MetafileToSvgBytes(bits, right, bottom, bytes); !error.empty())
+        return SvgPicture{"", error};
+    return SvgPicture{Text(bytes), ""};
 }
 
 SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)

@@ -25,6 +25,9 @@ struct SvgDrawing {
 // The bounds are (0, 0, right, bottom), at 2160 units to the inch; both must be positive.
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
 SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
+// The same document as the bytes of a file: empty on success, else why (and `bytes` empty).
+std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
+                               std::vector<uint8_t> &bytes);
 
 // For an SVG written as it is made: the document's start depends on every shape after it (the
 // hairline rule), and a picture that cannot be played must leave nothing behind, so the

@@ -18,12 +18,12 @@ void SvgText::Color(uint32_t colorref)
     static const char hex[] = "0123456789abcdef";
     if (room() < 7)
         MakeRoom(7);
-    char *at = text.data() + used;
-    at[0] = '#';
+    char *color = at() + used;
+    color[0] = '#';
     for (int byte = 0; byte < 3; ++byte) {
         const uint32_t v = (colorref >> (8 * byte)) & 0xFFu;
-        at[1 + 2 * byte] = hex[v >> 4];
-        at[2 + 2 * byte] = hex[v & 0xFu];
+        color[1 + 2 * byte] = hex[v >> 4];
+        color[2 + 2 * byte] = hex[v & 0xFu];
     }
     used += 7;
 }
@@ -45,12 +45,12 @@ void SvgText::Flush()
 {
     if (sink == nullptr || used == 0)
         return;
-    (*sink)(std::string_view(text.data(), used));
+    (*sink)(std::string_view(at(), used));
     handed += used;
     used = 0;
 }
 
-std::string SvgText::Take()
+std::vector<uint8_t> SvgText::Take()
 {
     text.resize(used);
     used = 0;

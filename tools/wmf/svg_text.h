@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Takes each full buffer, in order; the pieces are gone once it returns.
 using SvgSink = std::function<void(std::string_view chunk)>;
@@ -23,45 +23,47 @@ public:
     {
         if (piece.size() > room())
             MakeRoom(piece.size());
-        std::memcpy(text.data() + used, piece.data(), piece.size());
+        std::memcpy(at() + used, piece.data(), piece.size());
         used += piece.size();
     }
     void Put(char c)
     {
         if (room() == 0)
             MakeRoom(1);
-        text[used++] = c;
+        at()[used++] = c;
     }
     void Number(int64_t value)
     {
         if (room() < MaxNumber)
             MakeRoom(MaxNumber);
-        used = static_cast<size_t>(std::to_chars(text.data() + used, text.data() + text.size(), value).ptr - text.data());
+        used = static_cast<size_t>(std::to_chars(at() + used, at() + text.size(), value).ptr - at());
     }
     // At least `bytes` to write into at once, then the end of what was written there.
     char *Reserve(size_t bytes)
     {
         if (room() < bytes)
             MakeRoom(bytes);
-        return text.data() + used;
+        return at() + used;
     }
-    void Commit(const char *end) { used = static_cast<size_t>(end - text.data()); }
+    void Commit(const char *end) { used = static_cast<size_t>(end - at()); }
     // "#rrggbb" of a COLORREF (0x00bbggrr).
     void Color(uint32_t colorref);
 
     size_t Size() const { return handed + used; }
     // Hands what is left to the sink.
     void Flush();
-    // The whole text, when it was kept whole; the writer is empty after.
-    std::string Take();
+    // The whole text, when it was kept whole (as bytes: what a file is made of); the writer is
+    // empty after.
+    std::vector<uint8_t> Take();
 
 private:
     static constexpr size_t MaxNumber = 20;  // the longest int64_t, its sign included
     size_t room() const { return text.size() - used; }
+    char *at() { return reinterpret_cast<char *>(text.data()); }
     void MakeRoom(size_t bytes);
 
     const SvgSink *sink = nullptr;
-    std::string text;  // its size is the buffer's capacity; `used` of it hold the text
+    std::vector<uint8_t> text;  // its size is the buffer's capacity; `used` of it hold the text
     size_t used = 0;
     size_t handed = 0;
 };

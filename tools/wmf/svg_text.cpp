@@ -11,7 +11,7 @@ constexpr size_t LeastBytes = 256;
 
 SvgText::SvgText(size_t expected) { text.resize(expected > LeastBytes ? expected : LeastBytes); }
 
-SvgText::SvgText(const SvgSink &sink) : sink(&sink) { text.resize(ChunkBytes); }
+SvgText::SvgText(SvgSink sink) : sink(std::move(sink)) { text.resize(ChunkBytes); }
 
 void SvgText::Color(uint32_t colorref)
 {
@@ -30,12 +30,12 @@ void SvgText::Color(uint32_t colorref)
 
 void SvgText::MakeRoom(size_t bytes)
 {
-    if (sink != nullptr) {
+    if (sink) {
         Flush();
         if (bytes <= room())
             return;
     }
-    size_t size = text.size() * 2;
+    size_t size = text.size() > LeastBytes ? text.size() * 2 : LeastBytes;
     while (size - used < bytes)
         size *= 2;
     text.resize(size);
@@ -43,9 +43,9 @@ void SvgText::MakeRoom(size_t bytes)
 
 void SvgText::Flush()
 {
-    if (sink == nullptr || used == 0)
+    if (!sink || used == 0)
         return;
-    (*sink)(std::string_view(at(), used));
+    sink(std::string_view(at(), used));
     handed += used;
     used = 0;
 }

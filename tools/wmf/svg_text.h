@@ -17,7 +17,7 @@ using SvgSink = std::function<void(std::string_view chunk)>;
 class SvgText {
 public:
     explicit SvgText(size_t expected = 0);  // kept whole, for Take; room for `expected` bytes first
-    explicit SvgText(const SvgSink &sink);  // handed to `sink` a buffer at a time
+    explicit SvgText(SvgSink sink);  // handed to `sink` a buffer at a time
 
     void Put(std::string_view piece)
     {
@@ -62,7 +62,7 @@ private:
     char *at() { return reinterpret_cast<char *>(text.data()); }
     void MakeRoom(size_t bytes);
 
-    const SvgSink *sink = nullptr;
+    SvgSink sink;  // empty: kept whole
     std::vector<uint8_t> text;  // its size is the buffer's capacity; `used` of it hold the text
     size_t used = 0;
     size_t handed = 0;

@@ -106,6 +106,12 @@ grep -q 'width="7.4074in" height="3.7037in"' "$scratch/demo-wide-0.svg" || fail 
 cmp -s "$scratch/stdout.svg" "$scratch/demo-0.svg" || fail "-o - does not write the SVG"
 "$kelvara" import "$root/samples/demo.kqlib" --format wmf -o - >"$scratch/stdout.wmf" || fail "--format wmf -o - failed"
 cmp -s "$scratch/stdout.wmf" "$scratch/demo-0.wmf" || fail "--format wmf -o - does not write the WMF"
+# The links to standard output, which here is a regular file: written into, the links left.
+for link in /dev/fd/1 /dev/stdout; do
+    "$kelvara" import "$root/samples/demo.kqlib" --format wmf -o "$link" >"$scratch/link.wmf" || fail "-o $link failed"
+    cmp -s "$scratch/link.wmf" "$scratch/demo-0.wmf" || fail "-o $link does not write the WMF"
+done
+[[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
 
 # Failures: one line on stderr, exit 1, and no output: neither a new file nor a temporary one,
 # and an existing file keeps its content.

@@ -14,8 +14,9 @@ bool WriteAllToDescriptor(int fd, std::string_view bytes);
 
 // Writes `bytes` to `path` through a temporary file in the same directory and a rename, so a
 // failure leaves no partial file behind. A path that names a device or a pipe (/dev/null,
-// /dev/stdout, a FIFO) is written into as it is, never replaced by a file. Returns false and
-// sets `why` on failure.
+// /dev/stdout, a FIFO) is written into as it is, never replaced by a file; a link to standard
+// output (/dev/stdout, /dev/fd/1) is written through it, whatever standard output is. Returns
+// false and sets `why` on failure.
 bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why);
 
 // The same for a file made of up to four pieces, one after another, given to the system in one

@@ -11,7 +11,9 @@ void LibraryReader::Reset()
 {
     file = INVALID_HANDLE_VALUE;
     points = nullptr;
+    pointRoom = 0;
     pathCommands = nullptr;
+    pathCommandRoom = 0;
     budget = -1;
     window = nullptr;
     windowLength = 0;

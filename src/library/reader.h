@@ -149,6 +149,8 @@ struct LibraryReader {
     void ReleaseBrush();
 
     // ---- the point list and the path commands (render/shape_buffers.cpp) ----
+    // Allocate* gives a shape its list or buffer, in the memory of the shapes before it where
+    // that is large enough; Free* lets the memory go.
     void AllocatePoints(int32_t n);
     void FreePoints();
     void AppendPoint(int32_t x, int32_t y);
@@ -168,6 +170,12 @@ struct LibraryReader {
     int32_t readAheadLength;  // valid bytes in readAhead
     int32_t readAheadPos;     // next byte to hand out
     int64_t readAheadEnd;     // the file offset no fill reads past (a record's end); -1: none
+
+    // ---- the memory behind the point list and the path commands (render/shape_buffers.cpp) ----
+    // Kept from shape to shape and freed with the graphic, so that a shape costs no allocation
+    // unless it is larger than every one before it; pointCapacity stays the shape's own count.
+    int32_t pointRoom;        // points that `points` has room for
+    int32_t pathCommandRoom;  // bytes that `pathCommands` has room for
 };
 
 // Surface set-up shared by the import and the preview (render/surface.cpp).

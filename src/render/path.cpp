@@ -49,7 +49,7 @@ int32_t LibraryReader::CountPathPoints(int32_t pointsPerCurve, int32_t length) c
 }
 
 // One path operation, after its code byte. Returns false when an unknown command byte ends the
-// whole graphic; the list and command buffer are then left for the next allocation or Close.
+// whole graphic. The list and the command buffer stay for the next shape.
 bool LibraryReader::DrawPath(int32_t &x, int32_t &y)
 {
     const uint8_t style = ReadU8();
@@ -85,8 +85,6 @@ bool LibraryReader::DrawPath(int32_t &x, int32_t &y)
         EmitPolygon();
     else
         EmitPointList(style);
-    FreePoints();
-    FreePathCommands();
     return true;
 }
 

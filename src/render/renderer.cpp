@@ -60,7 +60,6 @@ void DrawPointList(LibraryReader &r, uint8_t code, int32_t &x, int32_t &y)
         r.EmitPolyline();
     else
         r.EmitPointList(style);
-    r.FreePoints();
 }
 
 // Absolute 16-bit corners whatever the style's encoding bits say; the second corner becomes

@@ -302,29 +302,62 @@ HDC RecorderCreate(bool windowSurface)
     }
 }
 
-// A thread draws on one surface call after call: the one it found last is found again without
-// the table's lock. The same bits are the same surface while it exists (a reused slot's handle
-// has another generation); one that has ended since is closed, which every caller checks.
-std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
+namespace {
+
+std::shared_ptr<MetafileRecorder> FromTable(HDC dc)
 {
-    struct LastFound {
-        uint32_t bits = 0;
-        std::weak_ptr<MetafileRecorder> recorder;
-    };
-    thread_local LastFound last;
-    if (dc.bits != 0 && dc.bits == last.bits)
-        if (std::shared_ptr<MetafileRecorder> found = last.recorder.lock())
-            return found;
-    std::shared_ptr<MetafileRecorder> found = Recorders().With(dc.bits, [](RecorderSlot *slot) {
-        return slot != nullptr ? slot->recorder : nullptr;
-    });
-    if (found) {
-        last.bits = dc.bits;
-        last.recorder = found;
-    }
-    return found;
+    return Recorders().With(dc.bits, [](RecorderSlot *slot) { return slot != nullptr ? slot->recorder : nullptr; });
 }
 
+// The surface a thread found last. The same bits are the same surface while it exists (a
+// reused slot's handle has another generation); one that has ended since is closed, which
+// every caller checks. While a call holds a surface through it, it is not replaced, so that a
+// call made inside another cannot let the outer call's surface go.
+struct LastSurface {
+    uint32_t bits = 0;
+    std::shared_ptr<MetafileRecorder> recorder;
+    int calls = 0;  // HeldRecorders alive on this thread
+};
+
+LastSurface &Last()
+{
+    thread_local LastSurface last;
+    return last;
+}
+
+}  // namespace
+
+HeldRecorder::HeldRecorder(HDC dc)
+{
+    LastSurface &last = Last();
+    ++last.calls;
+    if (dc.bits != 0 && dc.bits == last.bits) {
+        recorder_ = last.recorder.get();
+        return;
+    }
+    kept_ = FromTable(dc);
+    recorder_ = kept_.get();
+    if (kept_ && last.calls == 1) {
+        last.bits = dc.bits;
+        last.recorder = kept_;
+    }
+}
+
+HeldRecorder::~HeldRecorder()
+{
+    --Last().calls;
+}
+
+std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
+{
+    const LastSurface &last = Last();
+    if (dc.bits != 0 && dc.bits == last.bits)
+        return last.recorder;
+    return FromTable(dc);
+}
+
+// The ending thread lets go of the surface at once, if it holds it; a thread that drew on it
+// and did not end it holds the closed surface until it finds another.
 std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
 {
     std::shared_ptr<MetafileRecorder> found = RecorderFind(dc);
@@ -333,6 +366,11 @@ std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
     std::unique_ptr<RecorderSlot> slot = Recorders().Remove(dc.bits);
     if (!slot)
         return nullptr;
+    LastSurface &last = Last();
+    if (last.bits == dc.bits && last.calls == 0) {
+        last.bits = 0;
+        last.recorder.reset();
+    }
     std::lock_guard<std::mutex> lock(slot->recorder->mutex);
     slot->recorder->open = false;
     for (const TableSlot &held : slot->recorder->slots)

@@ -9,7 +9,7 @@
 //
 // Surfaces live in a table of shared pointers; each call takes the surface's own lock, so that
 // threads recording different metafiles do not wait for each other. A thread finds the surface
-// it used last without the table's lock. Lock order: a surface, then the GDI object table,
+// it used last without the table's lock (HeldRecorder). Lock order: a surface, then the GDI object table,
 // never the other way round.
 
 #include <cstdint>
@@ -77,11 +77,27 @@ std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc);
 // Takes a surface of the given kind out of use: it leaves the table, is closed to further
 // calls and its objects forget it. Null when dc names no such surface.
 std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface);
+// The surface dc names, held for the length of one call (null when there is none). A thread
+// draws on one surface call after call: the thread itself holds the one it found last, so that
+// finding it again takes neither the table's lock nor a reference of its own.
+class HeldRecorder {
+public:
+    explicit HeldRecorder(HDC dc);
+    ~HeldRecorder();
+    HeldRecorder(const HeldRecorder &) = delete;
+    HeldRecorder &operator=(const HeldRecorder &) = delete;
+    MetafileRecorder *get() const { return recorder_; }
+
+private:
+    MetafileRecorder *recorder_ = nullptr;
+    std::shared_ptr<MetafileRecorder> kept_;  // a surface other than the thread's own
+};
 // Runs f(recorder) under the surface's lock, or returns `failed` when dc names no open surface.
 template <class R, class F>
 R WithRecorder(HDC dc, R failed, F f)
 {
-    std::shared_ptr<MetafileRecorder> recorder = RecorderFind(dc);
+    HeldRecorder held(dc);
+    MetafileRecorder *recorder = held.get();
     if (!recorder)
         return failed;
     std::lock_guard<std::mutex> lock(recorder->mutex);

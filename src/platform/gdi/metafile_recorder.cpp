@@ -1,6 +1,7 @@
 #include "platform/gdi/metafile_recorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -48,6 +49,22 @@ uint8_t *BeginRecord(MetafileRecorder &recorder, MetaFunction function, uint32_t
     return at + 2 * MetaRecordHeaderWords;
 }
 
+// Each point as its x and y words. The record is never the list it copies, which lets the
+// compiler move several points a step; on a little-endian machine a point's words are the low
+// halves of its coordinates, stored as they are.
+void PutPoints(uint8_t *__restrict at, const POINT *__restrict points, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint16_t words[2] = {Low16(points[i].x), Low16(points[i].y)};
+            std::memcpy(at + 4 * i, words, 4);
+        } else {
+            PutWord(at + 4 * i, Low16(points[i].x));
+            PutWord(at + 4 * i + 2, Low16(points[i].y));
+        }
+    }
+}
+
 bool RecordWords(MetafileRecorder &recorder, MetaFunction function, std::initializer_list<uint16_t> params)
 {
     uint8_t *at = BeginRecord(recorder, function, MetaRecordHeaderWords + static_cast<uint32_t>(params.size()));
@@ -66,11 +83,7 @@ bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT
     if (!at)
         return false;
     PutWord(at, count);
-    at += 2;
-    for (uint16_t i = 0; i < count; ++i, at += 4) {
-        PutWord(at, Low16(points[i].x));
-        PutWord(at + 2, Low16(points[i].y));
-    }
+    PutPoints(at + 2, points, count);
     return true;
 }
 

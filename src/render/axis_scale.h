@@ -49,8 +49,8 @@ struct AxisScale {
         const int32_t n = WrapMul(v, 240);
         if (top < 0)
             return n < 0 && n <= -divisor ? 0 : last;
-        const int32_t clamped = n < 0 ? 0 : n > top ? top : n;
-        return ReciprocalQuotient(clamped, reciprocal);
+        const int32_t low = n & ~(n >> 31);  // a negative product as 0, by its sign, not a branch
+        return ReciprocalQuotient(low < top ? low : top, reciprocal);
     }
 
     // ClampX or ClampY of a coordinate already scaled.

@@ -131,6 +131,7 @@ struct LibraryReader {
     void AppendScaledPoint(int32_t x, int32_t y);
     void ReadScaledPoints(int32_t &x, int32_t &y, uint8_t style, int32_t n);
     void ReadPoint(int32_t &x, int32_t &y, uint8_t style);
+    void ReadControlPoints(int32_t &x, int32_t &y, uint8_t style, POINT (&control)[3]);
     void ReadBytePoint(int32_t &x, int32_t &y);
     void ReadAbsolutePoint(int32_t &x, int32_t &y);
     void ReadNibblePoint(int32_t &x, int32_t &y);

@@ -93,11 +93,10 @@ bool LibraryReader::DrawPath(int32_t &x, int32_t &y)
 void LibraryReader::DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style)
 {
     const int32_t x0 = x, y0 = y;
-    ReadPoint(x, y, style);
-    const int32_t x1 = x, y1 = y;
-    ReadPoint(x, y, style);
-    const int32_t x2 = x, y2 = y;
-    ReadPoint(x, y, style);
+    POINT control[3];
+    ReadControlPoints(x, y, style, control);
+    const int32_t x1 = control[0].x, y1 = control[0].y;
+    const int32_t x2 = control[1].x, y2 = control[1].y;
     const int32_t x3 = x, y3 = y;
 
     CubicCoefficients cx, cy;

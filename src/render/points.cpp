@@ -139,7 +139,42 @@ int32_t DecodeInPlace(LibraryReader &r, int32_t &x, int32_t &y, int32_t n, const
     return done;
 }
 
+// Decodes count points into `out` where the bytes in place hold them all at their longest;
+// false, with nothing taken, where they may not.
+template <uint8_t Encoding>
+bool DecodeAllInPlace(LibraryReader &r, int32_t &x, int32_t &y, POINT *out, int32_t count)
+{
+    int32_t available = 0;
+    const uint8_t *p = r.BytesInPlace(available);
+    if (available < count * MostPointBytes)
+        return false;
+    int32_t cx = x, cy = y, used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        used += DecodePoint<Encoding>(p + used, cx, cy);
+        out[i].x = cx;
+        out[i].y = cy;
+    }
+    x = cx;
+    y = cy;
+    r.TakeInPlace(used);
+    return true;
+}
+
 }  // namespace
+
+// A curve segment's three control points, unscaled, as three rounds of ReadPoint would read them.
+void LibraryReader::ReadControlPoints(int32_t &x, int32_t &y, uint8_t style, POINT (&control)[3])
+{
+    const uint8_t encoding = style & StyleEncoding;
+    if ((encoding == 0x00 && DecodeAllInPlace<0x00>(*this, x, y, control, 3)) ||
+        (encoding == 0x04 && DecodeAllInPlace<0x04>(*this, x, y, control, 3)) ||
+        (encoding == 0x08 && DecodeAllInPlace<0x08>(*this, x, y, control, 3)))
+        return;
+    for (POINT &point : control) {
+        ReadPoint(x, y, style);
+        point = {x, y};
+    }
+}
 
 // n points of the style's encoding decoded, scaled and appended, as n rounds of ReadPoint and
 // AppendScaledPoint would: the same points, bytes, budget and errors. Where a whole point is in

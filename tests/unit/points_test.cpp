@@ -99,9 +99,14 @@ struct PointRun {
     int next;  // the byte read after the run, -1 where none is left
 };
 
+// How a run reads its points: one ReadPoint and AppendScaledPoint after another, ReadScaledPoints,
+// or by threes as a curve reads its control points (three ReadPoint or one ReadControlPoints,
+// then the three appended).
+enum class Reads { OneByOne, Bulk, ThreesOneByOne, ThreesAsControlPoints };
+
 // n points of the style from `bytes`, read from the file or from a window holding the first
 // `inWindow` of them (the rest following in the file), into a list of `capacity` points.
-PointRun RunPoints(bool bulk, const kw::Bytes &bytes, size_t inWindow, uint8_t style, int32_t n, int32_t capacity,
+PointRun RunPoints(Reads reads, const kw::Bytes &bytes, size_t inWindow, uint8_t style, int32_t n, int32_t capacity,
                    int32_t budget)
 {
     OpenReader o(kw::Bytes(bytes.begin() + static_cast<long>(inWindow), bytes.end()));
@@ -122,13 +127,29 @@ PointRun RunPoints(bool bulk, const kw::Bytes &bytes, size_t inWindow, uint8_t s
     PointRun run{};
     int32_t x = 5, y = 7;
     run.error = ErrorOf([&] {
-        if (bulk) {
+        if (reads == Reads::Bulk) {
             r.ReadScaledPoints(x, y, style, n);
             return;
         }
-        for (int32_t i = 0; i < n; ++i) {
-            r.ReadPoint(x, y, style);
-            r.AppendScaledPoint(x, y);
+        if (reads == Reads::OneByOne) {
+            for (int32_t i = 0; i < n; ++i) {
+                r.ReadPoint(x, y, style);
+                r.AppendScaledPoint(x, y);
+            }
+            return;
+        }
+        for (int32_t i = 0; i + 3 <= n; i += 3) {
+            POINT three[3];
+            if (reads == Reads::ThreesAsControlPoints) {
+                r.ReadControlPoints(x, y, style, three);
+            } else {
+                for (POINT &p : three) {
+                    r.ReadPoint(x, y, style);
+                    p = {x, y};
+                }
+            }
+            for (const POINT &p : three)
+                r.AppendScaledPoint(p.x, p.y);
         }
     });
     for (int32_t i = 0; i < r.pointCount; ++i)
@@ -141,7 +162,7 @@ PointRun RunPoints(bool bulk, const kw::Bytes &bytes, size_t inWindow, uint8_t s
     return run;
 }
 
-TEST(Points, BulkDecodingEqualsPointByPoint)
+TEST(Points, BulkAndControlPointDecodingEqualPointByPoint)
 {
     std::mt19937 rng(7);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -157,15 +178,18 @@ TEST(Points, BulkDecodingEqualsPointByPoint)
         const int32_t capacity = pick(0, 4) == 0 ? pick(0, n) : n;
         const size_t inWindow = pick(0, 2) == 0 ? static_cast<size_t>(pick(0, static_cast<int>(bytes.size()))) : 0;
         const int32_t budget = pick(0, 2) == 0 ? pick(-1, static_cast<int>(bytes.size()) + 2) : -1;
-        const PointRun want = RunPoints(false, bytes, inWindow, style, n, capacity, budget);
-        const PointRun got = RunPoints(true, bytes, inWindow, style, n, capacity, budget);
         SCOPED_TRACE(round);
-        ASSERT_EQ(got.error, want.error);
-        ASSERT_EQ(got.list, want.list);
-        ASSERT_EQ(got.x, want.x);
-        ASSERT_EQ(got.y, want.y);
-        ASSERT_EQ(got.budget, want.budget);
-        ASSERT_EQ(got.next, want.next);
+        for (const auto &[fast, slow] : {std::pair{Reads::Bulk, Reads::OneByOne},
+                                         std::pair{Reads::ThreesAsControlPoints, Reads::ThreesOneByOne}}) {
+            const PointRun want = RunPoints(slow, bytes, inWindow, style, n, capacity, budget);
+            const PointRun got = RunPoints(fast, bytes, inWindow, style, n, capacity, budget);
+            ASSERT_EQ(got.error, want.error);
+            ASSERT_EQ(got.list, want.list);
+            ASSERT_EQ(got.x, want.x);
+            ASSERT_EQ(got.y, want.y);
+            ASSERT_EQ(got.budget, want.budget);
+            ASSERT_EQ(got.next, want.next);
+        }
     }
 }
 

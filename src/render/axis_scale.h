@@ -53,6 +53,19 @@ struct AxisScale {
         return ReciprocalQuotient(low < top ? low : top, reciprocal);
     }
 
+    // ScaleCoord of v, unclamped: the reciprocal's quotient of a product within its range either
+    // side of 0 (truncation makes the quotient of -n the negated quotient of n), the division
+    // itself beyond it.
+    int32_t Coordinate(int32_t v) const
+    {
+        const int32_t n = WrapMul(v, 240);
+        if (n >= 0 && n < ReciprocalRange)
+            return ReciprocalQuotient(n, reciprocal);
+        if (n < 0 && n > -ReciprocalRange)
+            return -ReciprocalQuotient(-n, reciprocal);
+        return TruncDiv(n, divisor);
+    }
+
     // ClampX or ClampY of a coordinate already scaled.
     int32_t Clamp(int32_t v) const
     {

@@ -99,10 +99,10 @@ void LibraryReader::DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style)
     const int32_t x2 = control[1].x, y2 = control[1].y;
     const int32_t x3 = x, y3 = y;
 
-    CubicCoefficients cx, cy;
-    cx.InitCubic(CurveSteps, ScaleCoord(x0), ScaleCoord(x1), ScaleCoord(x2), ScaleCoord(x3));
-    cy.InitCubic(CurveSteps, ScaleCoord(y0), ScaleCoord(y1), ScaleCoord(y2), ScaleCoord(y3));
     const AxisScale sx = XScale(*this), sy = YScale(*this);
+    CubicCoefficients cx, cy;
+    cx.InitCubic(CurveSteps, sx.Coordinate(x0), sx.Coordinate(x1), sx.Coordinate(x2), sx.Coordinate(x3));
+    cy.InitCubic(CurveSteps, sy.Coordinate(y0), sy.Coordinate(y1), sy.Coordinate(y2), sy.Coordinate(y3));
     if (pointCapacity - pointCount < CurveSteps) {  // the list fills up inside: fails where it does
         for (int32_t t = 1; t < CurveSteps; ++t)
             AppendPoint(sx.Clamp(cx.EvalCubic(CurveSteps, t)), sy.Clamp(cy.EvalCubic(CurveSteps, t)));

@@ -117,7 +117,7 @@ TEST(Scale, ReciprocalGivesTheTruncatingQuotientOfEveryProduct)
     }
 }
 
-// The bulk scale against ScaledX and ScaledY: every divisor, sides from empty to the extent,
+// The bulk scale against ScaledX, ScaledY and ScaleCoord: every divisor, sides from empty to the extent,
 // coordinates around the clamps, around 0 (where truncation and flooring part), at the
 // product's wrap and at random.
 TEST(Scale, BulkAxisEqualsScaledXAndY)
@@ -132,7 +132,9 @@ TEST(Scale, BulkAxisEqualsScaledXAndY)
                 const LibraryReader r = Scaled(big, side);
                 ASSERT_EQ(r.scaleDivisor, d);
                 const AxisScale sx = XScale(r), sy = YScale(r);
-                std::vector<int32_t> vs = {INT32_MIN, INT32_MAX, 8947848, 8947849, -8947849, -8947850};
+                // ... and where the product leaves the reciprocal's range (2^24 / 240 = 69905.07).
+                std::vector<int32_t> vs = {INT32_MIN, INT32_MAX, 8947848, 8947849, -8947849, -8947850,
+                                           69905, 69906, -69905, -69906};
                 for (int32_t v = -40; v <= 40; ++v)
                     vs.insert(vs.end(), {v, big + v, side + v});
                 for (int i = 0; i < 200; ++i)
@@ -141,6 +143,7 @@ TEST(Scale, BulkAxisEqualsScaledXAndY)
                     ASSERT_EQ(sx(v), r.ScaledX(v)) << "divisor " << d << " extent " << extent << " v " << v;
                     ASSERT_EQ(sy(v), r.ScaledY(v)) << "divisor " << d << " side " << side << " v " << v;
                     const int32_t scaled = r.ScaleCoord(v);
+                    ASSERT_EQ(sx.Coordinate(v), scaled) << "divisor " << d << " v " << v;
                     ASSERT_EQ(sx.Clamp(scaled), r.ClampX(scaled));
                     ASSERT_EQ(sy.Clamp(scaled), r.ClampY(scaled));
                 }

@@ -48,6 +48,30 @@ inline int32_t CubicCoefficients::EvalCubic(int32_t n, int32_t t) const
     return TruncDiv(v, n);
 }
 
+// The renderer's 16 steps of one axis in turn, by forward differences: three additions a step
+// instead of the three multiplications. The differences of the cubic at t = 0 are a + b + c,
+// 6a + 2b and 6a; every sum wraps modulo 2^32 as EvalCubic's do, so each step's value, and its
+// quotient, is EvalCubic's.
+struct CubicSteps {
+    uint32_t v, d1, d2, d3;
+
+    explicit CubicSteps(const CubicCoefficients &k)
+        : v(static_cast<uint32_t>(k.d)),
+          d1(static_cast<uint32_t>(k.a) + static_cast<uint32_t>(k.b) + static_cast<uint32_t>(k.c)),
+          d2(6 * static_cast<uint32_t>(k.a) + 2 * static_cast<uint32_t>(k.b)), d3(6 * static_cast<uint32_t>(k.a))
+    {
+    }
+
+    // EvalCubic(16, t) of the next t, from 1.
+    int32_t Next()
+    {
+        v += d1;
+        d1 += d2;
+        d2 += d3;
+        return static_cast<int32_t>(v) / 16 / 16 / 16;
+    }
+};
+
 int32_t NibbleDelta(uint32_t n);
 char *CopyName(char *dst, const void *src, int32_t n);
 

@@ -103,16 +103,17 @@ void LibraryReader::DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style)
     CubicCoefficients cx, cy;
     cx.InitCubic(CurveSteps, sx.Coordinate(x0), sx.Coordinate(x1), sx.Coordinate(x2), sx.Coordinate(x3));
     cy.InitCubic(CurveSteps, sy.Coordinate(y0), sy.Coordinate(y1), sy.Coordinate(y2), sy.Coordinate(y3));
+    CubicSteps stepX(cx), stepY(cy);
     if (pointCapacity - pointCount < CurveSteps) {  // the list fills up inside: fails where it does
         for (int32_t t = 1; t < CurveSteps; ++t)
-            AppendPoint(sx.Clamp(cx.EvalCubic(CurveSteps, t)), sy.Clamp(cy.EvalCubic(CurveSteps, t)));
+            AppendPoint(sx.Clamp(stepX.Next()), sy.Clamp(stepY.Next()));
         AppendPoint(sx(x3), sy(y3));
         return;
     }
     POINT *out = points + pointCount;
     for (int32_t t = 1; t < CurveSteps; ++t, ++out) {
-        out->x = sx.Clamp(cx.EvalCubic(CurveSteps, t));
-        out->y = sy.Clamp(cy.EvalCubic(CurveSteps, t));
+        out->x = sx.Clamp(stepX.Next());
+        out->y = sy.Clamp(stepY.Next());
     }
     out->x = sx(x3);
     out->y = sy(y3);

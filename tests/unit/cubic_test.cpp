@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 
 #include "library/reader.h"
 
@@ -35,6 +36,23 @@ TEST(Cubic, StepsOfOneSegment)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Steps(c.p[0], c.p[1], c.p[2], c.p[3]), c.steps);
+    }
+}
+
+// The renderer steps by forward differences: the same values as EvalCubic at every step, for
+// control values in the box, around 0 and far outside it, where every sum wraps.
+TEST(Cubic, ForwardDifferencesGiveEveryStepOfEvalCubic)
+{
+    std::mt19937 rng(16);
+    const int32_t ranges[] = {300, 17280, 2000000, INT32_MAX};
+    for (int round = 0; round < 20000; ++round) {
+        const int32_t range = ranges[round % 4];
+        std::uniform_int_distribution<int32_t> pick(-range, range);
+        CubicCoefficients c;
+        c.InitCubic(16, pick(rng), pick(rng), pick(rng), pick(rng));
+        CubicSteps steps(c);
+        for (int32_t t = 1; t < 16; ++t)
+            ASSERT_EQ(steps.Next(), c.EvalCubic(16, t)) << "round " << round << " t " << t;
     }
 }
 

@@ -11,7 +11,7 @@ constexpr uint8_t CommandLines = 'L';
 constexpr uint8_t CommandCurves = 'B';
 constexpr uint8_t CommandClose = 'C';
 
-constexpr int32_t CurveSteps = 16;
+constexpr int32_t CurveSteps = 16;  // CubicSteps takes these steps
 
 }  // namespace
 

@@ -107,11 +107,14 @@ cmp -s "$scratch/stdout.svg" "$scratch/demo-0.svg" || fail "-o - does not write 
 "$kelvara" import "$root/samples/demo.kqlib" --format wmf -o - >"$scratch/stdout.wmf" || fail "--format wmf -o - failed"
 cmp -s "$scratch/stdout.wmf" "$scratch/demo-0.wmf" || fail "--format wmf -o - does not write the WMF"
 # The links to standard output, which here is a regular file: written into, the links left.
-for link in /dev/fd/1 /dev/stdout; do
+# (/dev/stdout is the same kind of link; it is left out here so that a fault could not replace
+# the machine's own.)
+for link in /dev/fd/1 /proc/self/fd/1; do
     "$kelvara" import "$root/samples/demo.kqlib" --format wmf -o "$link" >"$scratch/link.wmf" || fail "-o $link failed"
     cmp -s "$scratch/link.wmf" "$scratch/demo-0.wmf" || fail "-o $link does not write the WMF"
 done
-[[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+"$kelvara" import "$root/samples/demo.kqlib" --format wmf -o /dev/null || fail "-o /dev/null failed"
+[[ -c /dev/null ]] || fail "/dev/null is no longer a device"
 
 # Failures: one line on stderr, exit 1, and no output: neither a new file nor a temporary one,
 # and an existing file keeps its content.

@@ -122,10 +122,46 @@ function formatOf(file) {
     return dot < 0 ? null : formatNamed(file.slice(dot + 1));
 }
 
+// A link to standard output (/dev/stdout, /dev/fd/1) while that is a regular file: replacing
+// the path would replace the link, and leave the file the shell opened as it was.
+function namesStandardOutput(file) {
+    try {
+        if (!fs.lstatSync(file).isSymbolicLink())
+            return false;
+        const target = fs.statSync(file, { bigint: true }), stdout = fs.fstatSync(1, { bigint: true });
+        return target.dev === stdout.dev && target.ino === stdout.ino;
+    } catch {
+        return false;
+    }
+}
+
+// A device or a pipe (/dev/null, a FIFO) takes the bytes as they come; there is no file to
+// replace.
+function isStream(file) {
+    const st = fs.statSync(file, { throwIfNoEntry: false });
+    return st !== undefined && (st.isCharacterDevice() || st.isFIFO() || st.isSocket());
+}
+
+function writeStream(file, bytes) {
+    let fd = null;
+    try {
+        fd = fs.openSync(file, fs.constants.O_WRONLY | fs.constants.O_NOCTTY);
+        writeAll(fd, bytes);
+    } catch (e) {
+        err(`kelvara: ${file}: ${reason(e)}\n`);
+        throw new Exit(1);
+    } finally {
+        if (fd !== null)
+            fs.closeSync(fd);
+    }
+}
+
 // To a temporary file beside OUT, renamed over it once complete: never a partial OUT.
 function writeOutput(file, bytes) {
-    if (file === '-')
+    if (file === '-' || namesStandardOutput(file))
         return writeAll(1, bytes);
+    if (isStream(file))
+        return writeStream(file, bytes);
     const dir = file.includes('/') ? file.slice(0, file.lastIndexOf('/') + 1) : './';
     let temp = null;
     try {

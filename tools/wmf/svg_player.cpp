@@ -1,6 +1,7 @@
 #include "svg_player.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "metafile_player.h"
 #include "svg_markup.h"
@@ -70,6 +71,26 @@ public:
 
 std::string Text(const std::vector<uint8_t> &bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+struct PlayedDocument {
+    std::string error;  // empty when the metafile played
+    bool hairlines;     // whether a shape needed the hairline rule
+    size_t startBytes;  // the document's start, the rule (when asked for) at its end
+};
+
+// The whole document into `out`, its start with or without the hairline rule.
+PlayedDocument PutDocument(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, bool hairlineRule,
+                           SvgText &out)
+{
+    PutSvgDocumentStart(out, right, bottom, hairlineRule);
+    const size_t startBytes = out.Size();
+    SvgCanvas canvas(out, right, bottom);
+    if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
+        return PlayedDocument{std::move(error), false, startBytes};
+    const bool hairlines = canvas.Finish();
+    out.Put(SvgDocumentEnd());
+    return PlayedDocument{"", hairlines, startBytes};
+}
+
 }  // namespace
 
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
@@ -89,16 +110,12 @@ std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, 
 {
     bytes.clear();
     SvgText out(ExpectedText(bits));
-    PutSvgDocumentStart(out, right, bottom, true);
-    const size_t ruleEnd = out.Size();
-    SvgCanvas canvas(out, right, bottom);
-    if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
-        return error;
-    const bool hairlines = canvas.Finish();
-    out.Put(SvgDocumentEnd());
+    const PlayedDocument played = PutDocument(bits, right, bottom, true, out);
+    if (!played.error.empty())
+        return played.error;
     bytes = out.Take();
-    if (!hairlines) {
-        const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(ruleEnd);
+    if (!played.hairlines) {
+        const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(played.startBytes);
         bytes.erase(end - static_cast<std::ptrdiff_t>(SvgHairlineStyle().size()), end);
     }
     return "";
@@ -122,12 +139,8 @@ SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bot
 std::string WriteSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const SvgSurvey &survey,
                      SvgText &out)
 {
-    PutSvgDocumentStart(out, right, bottom, survey.hairlines);
-    SvgCanvas canvas(out, right, bottom);
-    if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
-        return error;
-    canvas.Finish();
-    out.Put(SvgDocumentEnd());
-    out.Flush();
-    return "";
+    const PlayedDocument played = PutDocument(bits, right, bottom, survey.hairlines, out);
+    if (played.error.empty())
+        out.Flush();
+    return played.error;
 }

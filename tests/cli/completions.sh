@@ -74,7 +74,7 @@ cat >"$scratch/drive.zsh" <<'EOF'
 # completions, then Enter, and prints the arguments that the completed line ran kelvara with.
 zmodload zsh/zpty || exit 1
 zpty -b shell zsh -f -i
-zpty -w shell "PS1='> '; fpath=($1 \$fpath); autoload -Uz compinit && compinit -u -D -d /dev/null; kelvara() { print -r -- \"RAN\"\"<\$*>\" }"
+zpty -w shell "PS1='> '; fpath=($1 \$fpath); autoload -Uz compinit && compinit -u -D; kelvara() { print -r -- \"RAN\"\"<\$*>\" }"
 zpty -w -n shell "$2"$'\t'
 sleep 0.5
 zpty -w -n shell $'\r'

@@ -46,7 +46,7 @@ grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thu
 [[ $(bash --norc -c 'source /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p kelvara' \
     _ "$prefix/bin/kelvara") == "complete -F _kelvara kelvara" ]] || fail "bash does not load the installed completion"
 [[ $(PATH=$prefix/bin:$PATH fish -c 'complete -C "kelvara thumb"' | cut -f1) == thumbnail ]] || fail "fish does not find the installed completion"
-zsh -f -c "fpath=($prefix/share/zsh/vendor-completions \$fpath); autoload -Uz compinit && compinit -u -d /dev/null &&
+zsh -f -c "fpath=($prefix/share/zsh/vendor-completions \$fpath); autoload -Uz compinit && compinit -u -D &&
     [[ \${_comps[kelvara]} == _kelvara ]]" || fail "zsh does not find the installed completion"
 lint=$(groff -man -ww -z "$prefix/share/man/man1/kelvara.1" 2>&1)
 [[ -z $lint ]] || fail "groff -man -ww: $lint"

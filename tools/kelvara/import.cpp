@@ -109,6 +109,10 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
         std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
         return 2;
     }
+    if (std::string why; !PictureFormatWritten(args.format, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        return 2;
+    }
     for (const char *name : {"dpi", "size"})
         if (parsed.Has(name) && args.format != PictureFormat::Png)
             return UsageProblem(verb, std::string("--") + name + " does not apply to " + WithArticle(args.format));
@@ -213,21 +217,8 @@ int ImportAndWrite(ImportArgs &args)
 int RunImport(int argc, char **argv)
 {
     ImportArgs args;
-<<<<<<< HEAD
     if (const auto done = Parse(argc, argv, args))
         return *done;
-=======
-    if (const int status = Parse(argc, argv, args))
-        return status;
-    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
-        return 2;
-    }
-    if (std::string why; !PictureFormatWritten(args.format, why)) {
-        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
-        return 2;
-    }
->>>>>>> main
     try {
         return ImportAndWrite(args);
     } catch (const std::bad_alloc &) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <getopt.h>
 
+#include "kelvara_version.h"
 #include "verbs.h"
 
 namespace {
@@ -134,7 +135,7 @@ std::optional<int> ParseArgs(const Verb &verb, std::span<const Option> options, 
     if (!problem.empty())
         return UsageProblem(verb, problem);
     if (version) {
-        std::printf("kelvara %s\n", KELVARA_VERSION);
+        std::printf("kelvara %s\n", KELVARA_VERSION_STRING);
         return 0;
     }
     return std::nullopt;

@@ -20,6 +20,7 @@
 #include "failure.h"
 #include "filter_host.h"
 #include "library_names.h"
+#include "kelvara_version.h"
 #include "listing.h"
 #include "output.h"
 #include "picture_file.h"
@@ -306,7 +307,7 @@ const char *kelvara_error_text(int code)
     }
 }
 
-const char *kelvara_version(void) { return KELVARA_VERSION; }
+const char *kelvara_version(void) { return KELVARA_VERSION_STRING; }
 
 int kelvara_open_file(const char *path, const kelvara_open_options *options, kelvara_library **library)
 {

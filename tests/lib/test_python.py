@@ -176,7 +176,7 @@ def test_module_lists_and_imports_as_the_command():
     library = DEMO
     lib = kelvara.open(library)
     listed = run_module("list", library)
-    assert listed.returncode == 0
+    assert listed.returncode == 0, listed.stderr.decode()
     assert listed.stdout.decode().splitlines() == [f"library: {lib.name}", f"kind: {lib.kind}", f"graphics: {len(lib)}"] + [
         f"{g.index}\t{g.name}" for g in lib]
     out = scratch("module", "picture.png")

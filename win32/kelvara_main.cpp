@@ -11,6 +11,7 @@
 
 #include "console_streams.h"
 #include "failure.h"
+#include "kelvara_version.h"
 #include "verbs.h"
 #include "wide_text.h"
 
@@ -34,7 +35,7 @@ int RunVerb(int argc, char **argv)
         if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
             PrintHelp(stdout);
         } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::printf("kelvara %s\n", KELVARA_VERSION);
+            std::printf("kelvara %s\n", KELVARA_VERSION_STRING);
         } else if (const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr) {
             status = verb->run(argc - 2, argv + 2);
         } else {

@@ -313,24 +313,28 @@ int kelvara_open_file(const char *path, const kelvara_open_options *options, kel
 {
     if (!path || !library)
         return KELVARA_INVALID_ARGUMENT;
-    return Guarded([&] {
+    int saved = 0;  // why the file could not be had: the one failure errno tells of
+    const int code = Guarded([&] {
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return KELVARA_OUT_OF_MEMORY;  // the filter's code for a file it cannot open; errno says why
         struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
             ::close(fd);
             errno = EISDIR;
-            return KELVARA_OUT_OF_MEMORY;
-        }
-        if (S_ISREG(st.st_mode))
+        } else if (fd >= 0 && S_ISREG(st.st_mode)) {
             return OpenOn(fd, options, library);
-        const int copy = MemoryCopyOf(fd);
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return copy < 0 ? KELVARA_OUT_OF_MEMORY : OpenOn(copy, options, library);
+        } else if (fd >= 0) {
+            const int copy = MemoryCopyOf(fd);
+            const int why = errno;
+            ::close(fd);
+            if (copy >= 0)
+                return OpenOn(copy, options, library);
+            errno = why;
+        }
+        saved = errno;
+        return KELVARA_OUT_OF_MEMORY;  // the filter's code for a file it cannot open
     });
+    errno = code != 0 ? saved : errno;
+    return code;
 }
 
 int kelvara_open_memory(const void *bytes, size_t length, const kelvara_open_options *options,

@@ -113,9 +113,9 @@ typedef struct kelvara_size {
 } kelvara_size;
 #define KELVARA_UNITS_PER_INCH 2160
 
-/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read, so
- * this costs what reading it costs, and fails as its rendering would (KELVARA_BAD_FILE_DATA for
- * a damaged graphic or an index outside the count). */
+/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read: the
+ * first call for a graphic not yet rendered costs what reading it costs, and fails as its
+ * rendering would (KELVARA_BAD_FILE_DATA for a damaged graphic or an index outside the count). */
 KELVARA_API int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size);
 
 /* ------------------------------------------------------------------------------------------ */

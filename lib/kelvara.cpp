@@ -45,6 +45,11 @@ struct kelvara_library {
     GraphicKind kind = KindNone;
     std::vector<std::string> names;  // UTF-8
 
+    // The sizes of the graphics read so far ({0, 0} for one not yet read): a graphic's size is
+    // known only once it has been read, and a caller asks for it beside its rendering.
+    mutable std::mutex sizesTaken;
+    mutable std::vector<std::pair<int32_t, int32_t>> sizes;
+
     ~kelvara_library()
     {
         if (fd >= 0)
@@ -140,6 +145,7 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
     const Listing listing = ReadLibraryListing(library->path.c_str(), opened);
     library->name = names.Decode(listing.name);
     library->kind = listing.kind;
+    library->sizes.resize(listing.graphics.size());
     library->names.reserve(listing.graphics.size());
     for (const ListedGraphic &g : listing.graphics)
         library->names.push_back(names.Decode(g.name));
@@ -186,7 +192,21 @@ HostedImport Import(const kelvara_library &library, int index, const Progress *p
     } watch(progress);
     ImportDialogs dialogs;
     dialogs.progress = progress != nullptr;
-    return ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+    HostedImport picture = ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+    if (picture.result == 0 && index >= 0 && static_cast<size_t>(index) < library.sizes.size()) {
+        const std::lock_guard<std::mutex> taking(library.sizesTaken);
+        library.sizes[static_cast<size_t>(index)] = {picture.right, picture.bottom};
+    }
+    return picture;
+}
+
+// The size of graphic `index` when it has been read before; {0, 0} when not.
+std::pair<int32_t, int32_t> KnownSize(const kelvara_library &library, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= library.sizes.size())
+        return {0, 0};
+    const std::lock_guard<std::mutex> taking(library.sizesTaken);
+    return library.sizes[static_cast<size_t>(index)];
 }
 
 struct Rendering {
@@ -373,13 +393,17 @@ int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size
     if (!library || !size)
         return KELVARA_INVALID_ARGUMENT;
     return Guarded([&] {
-        const HostedImport picture = Import(*library, index, nullptr);
-        if (picture.result != 0)
-            return picture.result;
-        size->width = picture.right;
-        size->height = picture.bottom;
-        size->width_inches = picture.right / double(PictureUnitsPerInch);
-        size->height_inches = picture.bottom / double(PictureUnitsPerInch);
+        std::pair<int32_t, int32_t> known = KnownSize(*library, index);
+        if (known.first == 0) {
+            const HostedImport picture = Import(*library, index, nullptr);
+            if (picture.result != 0)
+                return picture.result;
+            known = {picture.right, picture.bottom};
+        }
+        size->width = known.first;
+        size->height = known.second;
+        size->width_inches = known.first / double(PictureUnitsPerInch);
+        size->height_inches = known.second / double(PictureUnitsPerInch);
         return 0;
     });
 }

@@ -11,7 +11,11 @@ namespace {
 thread_local std::deque<MSG> queue;
 
 volatile std::sig_atomic_t interruptPending = 0;
+#ifdef _WIN32
+void (*previousHandler)(int) = SIG_DFL;  // the C runtime's signal(): its console Ctrl-C handler
+#else
 struct sigaction previousHandler;
+#endif
 bool catching = false;
 
 void OnInterrupt(int) { interruptPending = 1; }
@@ -49,12 +53,20 @@ void PlatformCatchInterrupts(bool on)
         return;
     if (on) {
         interruptPending = 0;
+#ifdef _WIN32
+        previousHandler = std::signal(SIGINT, OnInterrupt);
+#else
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousHandler);
+#endif
     } else {
+#ifdef _WIN32
+        std::signal(SIGINT, previousHandler);
+#else
         sigaction(SIGINT, &previousHandler, nullptr);
+#endif
     }
     catching = on;
 }

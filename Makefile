@@ -1,9 +1,9 @@
 # Entry points for people and CI. Every target that builds first makes sure the machine is set up.
 JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON
-CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
+CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN64_EXE=$(CURDIR)/build/win64/kelvara.exe
 # kelvara.exe for x86-64, on our own platform layer (cmake/mingw-x86_64.cmake, win32/kelvara64.cmake).
-CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
+CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=address,undefined
 # Data races: the stand-in's surfaces and objects, convert's workers.
 CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=thread
@@ -27,7 +27,8 @@ native: setup
 	@$(CMAKE_NATIVE) >/dev/null
 	@cmake --build build/native -j $(JOBS)
 
-win32: setup
+# The installer carries the 64-bit kelvara.exe too: win64 is built first.
+win32: setup win64
 	@$(CMAKE_WIN32) >/dev/null
 	@cmake --build build/win32 -j $(JOBS)
 
@@ -57,7 +58,7 @@ test-asan: asan
 test-win32: win32 native
 	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
 
-test-win64: win64 native
+test-win64: win64 win32 native
 	ctest --test-dir build/win64 --output-on-failure -j $(JOBS)
 
 # The web build is held to the native one's bytes, so the native build comes first.

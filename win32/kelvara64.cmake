@@ -63,7 +63,13 @@ add_test(NAME wine64.wide_paths
 add_test(NAME wine64.versions
   COMMAND bash ${wine}/versions.sh ${run} ${args} $<TARGET_FILE:kelvara_wine_version> ${PROJECT_VERSION}
           $<TARGET_FILE:kelvara_exe>)
-set_tests_properties(wine64.start wine64.stop wine64.exe wine64.wide_paths wine64.versions PROPERTIES
-  ENVIRONMENT KELVARA_WINE_ARCH=win64)
-set_tests_properties(wine64.exe wine64.wide_paths wine64.versions PROPERTIES
-  FIXTURES_REQUIRED wine64 RESOURCE_LOCK wine64 TIMEOUT 300)
+# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
+set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
+add_test(NAME wine64.installer
+  COMMAND bash ${wine}/installer.sh ${run} ${args}
+          ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
+          ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer)
+set_tests_properties(wine64.start wine64.stop ${tests} PROPERTIES ENVIRONMENT KELVARA_WINE_ARCH=win64)
+set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine64 RESOURCE_LOCK wine64 TIMEOUT 300)

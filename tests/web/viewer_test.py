@@ -282,6 +282,15 @@ def main():
             c["index"] == 999 and c["complete"] for c in s["cells"]))
         check(0 < len(state["cells"]) < 100, f"{len(state['cells'])} cells drawn at the end")
 
+        # Three files dropped: an archive of them all, in the order convert takes them.
+        dropped = [os.path.join(cases, n) for n in ("row.kqlib", "demo.kqlib", "hostile.txt")]
+        for kind in ("dragEnter", "dragOver", "drop"):
+            page.call("Input.dispatchDragEvent", type=kind, x=500, y=400,
+                      data={"items": [], "files": dropped, "dragOperationsMask": 1})
+        state = page.wait("the files dropped", lambda s: s["state"] == "archive")
+        check([row[0] for row in state["libraries"]] == [manifest["library"], "One row"] and
+              state["skipped"] == ["hostile.txt: not a library"], f"dropped: {state['libraries']}, {state['skipped']}")
+
         # A folder: the archive, its libraries and skipped files as convert lists them.
         archive = os.path.join(cases, "archive")
         with open(os.path.join(archive, "manifest.json")) as f:

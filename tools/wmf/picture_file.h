@@ -37,6 +37,10 @@ inline bool PictureFormatNamed(const std::string &name, PictureFormat &format)
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
                        const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error);
 
+// Whether this build writes `format`: WMF and SVG everywhere, PNG and PDF where cairo is linked.
+// False with the reason in `why`.
+bool PictureFormatWritten(PictureFormat format, std::string &why);
+
 // False, with the player's reason in `error`, when the metafile cannot be played.
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,
                              const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error)

@@ -34,6 +34,8 @@ installed=(
     bin/kelvara share/man/man1/kelvara.1 share/mime/packages/kelvara.xml share/file/magic/kelvara
     share/thumbnailers/kelvara.thumbnailer share/applications/kelvara.desktop
     share/inkscape/extensions/kelvara_input.inx share/inkscape/extensions/kelvara_input.py
+    share/bash-completion/completions/kelvara share/zsh/vendor-completions/_kelvara
+    share/fish/vendor_completions.d/kelvara.fish
 )
 for f in "${installed[@]}"; do [[ -f stage/usr/$f ]] || fail "staged install lacks $f"; done
 [[ -x stage/usr/bin/kelvara && -x stage/usr/share/inkscape/extensions/kelvara_input.py ]] || fail "not executable"
@@ -58,6 +60,14 @@ grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thu
 desktop-file-validate "$prefix/share/applications/kelvara.desktop" || fail "desktop-file-validate"
 grep -qx "Exec=$prefix/bin/kelvara view %f" "$prefix/share/applications/kelvara.desktop" ||
     fail "desktop entry Exec: $(cat "$prefix/share/applications/kelvara.desktop")"
+# The shells find the completions where they were installed: bash-completion's loader beside
+# the command and under XDG_DATA_DIRS, fish under XDG_DATA_DIRS for a command on the PATH, zsh on
+# an fpath with its folder.
+[[ $(bash --norc -c 'source /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p kelvara' \
+    _ "$prefix/bin/kelvara") == "complete -F _kelvara kelvara" ]] || fail "bash does not load the installed completion"
+[[ $(PATH=$prefix/bin:$PATH fish -c 'complete -C "kelvara thumb"' | cut -f1) == thumbnail ]] || fail "fish does not find the installed completion"
+zsh -f -c "fpath=($prefix/share/zsh/vendor-completions \$fpath); autoload -Uz compinit && compinit -u -D &&
+    [[ \${_comps[kelvara]} == _kelvara ]]" || fail "zsh does not find the installed completion"
 lint=$(groff -man -ww -z "$prefix/share/man/man1/kelvara.1" 2>&1)
 [[ -z $lint ]] || fail "groff -man -ww: $lint"
 # Every verb the command offers has its section, and every option of its usage is explained.

@@ -56,11 +56,29 @@ struct KeptMetafile {
     KeptMetafile &operator=(const KeptMetafile &) = delete;
 };
 
-// `library` is a PathForFilter's bytes. `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
-// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
-// `kept`, the metafile goes there and `metafileBits` stays empty.
-HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept = nullptr);
+// What an import shows. With `progress` it runs in ModeInteractive, with the progress dialog;
+// otherwise in a mode without any dialog. On Linux, `interrupts` makes Ctrl-C press its Cancel
+// and `line` draws it on stderr; without them the import touches neither signals nor stderr,
+// as a library must not.
+struct ImportDialogs {
+    bool progress = false;
+    bool interrupts = false;
+    bool line = false;
+};
+
+// `library` is a PathForFilter's bytes. With `kept`, the metafile goes there and `metafileBits`
+// stays empty.
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                 ImportDialogs dialogs, KeptMetafile *kept = nullptr);
+
+// `interactive`: the progress dialog with Ctrl-C as its Cancel, and its line on stderr unless
+// `quiet`; otherwise no dialog at all.
+inline HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                        bool interactive, bool quiet, KeptMetafile *kept = nullptr)
+{
+    return ImportThroughFilter(filter, library, index, ImportDialogs{interactive, interactive, interactive && !quiet},
+                               kept);
+}
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.

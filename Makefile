@@ -109,18 +109,20 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(RELEASE)/install_manifest.txt -DMADE=$(RELEASE)/install_made.txt -P desktop/uninstall.cmake
 
 # Release artefacts in build/dist, with SHA256SUMS beside them: the source archive of the tracked
-# files, and the Debian package built from it by dpkg-buildpackage (in build/deb; its
-# Build-Depends are what it needs, which dpkg-buildpackage checks).
+# files, and the Debian packages that dpkg-buildpackage builds from it in build/deb (kelvara: the
+# command and the desktop's entries; libkelvara1 and libkelvara-dev: the C library). Their
+# Build-Depends are what the build needs; dpkg-buildpackage checks them.
 VERSION := $(shell scripts/version)
-DEB = kelvara_$(VERSION)-1_$(shell dpkg-architecture -qDEB_HOST_ARCH 2>/dev/null || echo amd64).deb
+DEB_ARCH = $(shell dpkg-architecture -qDEB_HOST_ARCH 2>/dev/null || echo amd64)
+DEBS = $(foreach package,kelvara libkelvara1 libkelvara-dev,$(package)_$(VERSION)-1_$(DEB_ARCH).deb)
 dist:
 	@scripts/dist build/dist
-	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz kelvara_*.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
+	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz *.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
 
 deb:
 	@scripts/deb build/deb $(JOBS) >build/deb.log 2>&1 || { tail -40 build/deb.log; exit 1; }
-	@mkdir -p build/dist && cp build/deb/$(DEB) build/deb/kelvara-$(VERSION).tar.gz build/dist/
-	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz kelvara_*.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
+	@mkdir -p build/dist && cp $(addprefix build/deb/,$(DEBS)) build/deb/kelvara-$(VERSION).tar.gz build/dist/
+	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz *.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
 
 clean:
 	rm -rf build out

@@ -25,7 +25,7 @@ tree=$tree_parent/kelvara-$version
 # ---- the three plain commands: the Linux tools alone, staged for a package ----
 (cd "$tree" && cmake -B build -DCMAKE_BUILD_TYPE=Release >configure.txt && cmake --build build >build.txt &&
     DESTDIR=$scratch/stage cmake --install build --prefix /usr >install.txt) ||
-    fail "the plain build: $(tail -20 "$tree"/*.txt)"
+    fail "the plain build: $(tail -n 20 "$tree"/*.txt)"
 for target in kelvara_tests kelvara-testlib kelvara-mksample kelvara_bench kelvara-failing; do
     [[ ! -e $tree/build/$target ]] || fail "the plain build built $target"
 done
@@ -36,8 +36,11 @@ installed=(
     share/inkscape/extensions/kelvara_input.inx share/inkscape/extensions/kelvara_input.py
     share/bash-completion/completions/kelvara share/zsh/vendor-completions/_kelvara
     share/fish/vendor_completions.d/kelvara.fish
+    "lib/libkelvara.so.$version" include/kelvara.h lib/libkelvara.a lib/pkgconfig/kelvara.pc
+    lib/cmake/Kelvara/KelvaraConfig.cmake lib/cmake/Kelvara/KelvaraConfigVersion.cmake
 )
 for f in "${installed[@]}"; do [[ -f stage/usr/$f ]] || fail "staged install lacks $f"; done
+links=(lib/libkelvara.so.1 lib/libkelvara.so)
 [[ -x stage/usr/bin/kelvara && -x stage/usr/share/inkscape/extensions/kelvara_input.py ]] || fail "not executable"
 [[ $(stage/usr/bin/kelvara --version) == "kelvara $version" ]] || fail "--version: $(stage/usr/bin/kelvara --version)"
 grep -qx 'Exec=/usr/bin/kelvara thumbnail %i %o --size %s' stage/usr/share/thumbnailers/kelvara.thumbnailer ||
@@ -46,7 +49,7 @@ grep -qx 'Exec=/usr/bin/kelvara view %f' stage/usr/share/applications/kelvara.de
     fail "the desktop entry does not name the final path: $(cat stage/usr/share/applications/kelvara.desktop)"
 grep -q '^KELVARA = "/usr/bin/kelvara"$' stage/usr/share/inkscape/extensions/kelvara_input.py || fail "Inkscape program's path"
 [[ ! -e stage/usr/share/mime/mime.cache ]] || fail "a staged install made a mime database"
-[[ $(grep -c '' "$tree/build/install_manifest.txt") == "${#installed[@]}" ]] || fail "manifest: $(cat "$tree/build/install_manifest.txt")"
+[[ $(grep -c '' "$tree/build/install_manifest.txt") == $((${#installed[@]} + ${#links[@]})) ]] || fail "manifest: $(cat "$tree/build/install_manifest.txt")"
 DESTDIR=$scratch/stage cmake --build "$tree/build" --target uninstall >/dev/null
 [[ -z $(find stage -mindepth 1) ]] || fail "the staged uninstall left: $(find stage -mindepth 1)"
 

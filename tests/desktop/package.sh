@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# The Debian package installed as a user installs it, with apt-get into the machine's own /usr
+# The Debian packages installed as a user installs them, with apt-get into the machine's own /usr
 # (whatever an earlier run left is purged first, and this run's install is purged on any exit):
 # kelvara runs from /usr/bin, in a fresh home the desktop knows the file type and our entry,
 # Inkscape opens a library through the extension that Debian's Inkscape finds by itself, the
-# thumbnailer draws; then apt-get purge leaves no file of the package's list, and the desktop
-# forgets the type.
+# thumbnailer draws, and pkg-config finds the C library; then apt-get purge leaves no file of the
+# packages' lists, and the desktop forgets the type.
 set -euo pipefail
 source=$1 testlib=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$("$source/scripts/version")
-deb=$scratch/one/kelvara_${version}-1_amd64.deb
-[[ -f $deb ]] || fail "package_build.sh made no $deb"
+packages=(kelvara libkelvara1 libkelvara-dev)
+debs=()
+for package in "${packages[@]}"; do
+    debs+=("$scratch/one/${package}_${version}-1_amd64.deb")
+    [[ -f ${debs[-1]} ]] || fail "package_build.sh made no ${debs[-1]}"
+done
 work=$scratch/installed && rm -rf "$work" && mkdir -p "$work" && cd "$work"
 export DEBIAN_FRONTEND=noninteractive
 apt() { apt-get -o DPkg::Lock::Timeout=600 -q -y "$@" >>apt.txt 2>&1 || { cat apt.txt >&2; fail "apt-get $*"; }; }
-purge() { if dpkg-query -W kelvara >/dev/null 2>&1; then apt purge kelvara; fi; }
+purge() {
+    local present=()
+    for package in "${packages[@]}"; do
+        if dpkg-query -W "$package" >/dev/null 2>&1; then present+=("$package"); fi
+    done
+    if ((${#present[@]})); then apt purge "${present[@]}"; fi
+}
 purge
 trap purge EXIT
-apt install "$deb"
-dpkg -L kelvara >list.txt
+apt install "${debs[@]}"
+dpkg -L "${packages[@]}" >list.txt
 
 # A fresh home on the machine's own data folders: nothing of the user's points at us.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/home/runtime
@@ -34,6 +44,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 kelvara list four.kqlib | grep -q 'Graphic 3' || fail "kelvara list: $(kelvara list four.kqlib)"
 [[ $(man -w kelvara) == /usr/share/man/man1/kelvara.1.gz ]] || fail "man -w: $(man -w kelvara)"
 zcat /usr/share/man/man1/kelvara.1.gz | head -1 | grep -qF "\"kelvara $version\"" || fail "the man page's version"
+
+[[ $(pkg-config --modversion kelvara) == "$version" && $(pkg-config --libs kelvara) == *-lkelvara* ]] ||
+    fail "pkg-config: $(pkg-config --modversion --libs kelvara 2>&1)"
 
 ours=application/x-kelvara-library
 for f in four.kqlib no-extension; do

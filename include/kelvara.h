@@ -81,8 +81,8 @@ typedef struct kelvara_open_options {
 /* Opens the library at `path` (NULL options: the defaults) and reads its directory; on success
  * *library is a new handle, which kelvara_close ends. The file is held open until then: a file
  * replaced or removed under the same path afterwards changes nothing of what the handle reads.
- * A file that cannot be opened is KELVARA_OUT_OF_MEMORY, as the filter reports it, with errno
- * saying why; on every other result errno is 0. */
+ * A file that cannot be opened or read is KELVARA_OUT_OF_MEMORY, as the filter reports it, with
+ * errno saying why; on every other failure errno is 0. */
 KELVARA_API int kelvara_open_file(const char *path, const kelvara_open_options *options, kelvara_library **library);
 
 /* The same for a library's `length` bytes at `bytes`, which are copied: the caller may free or
@@ -113,9 +113,9 @@ typedef struct kelvara_size {
 } kelvara_size;
 #define KELVARA_UNITS_PER_INCH 2160
 
-/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read, so
- * this costs what reading it costs, and fails as its rendering would (KELVARA_BAD_FILE_DATA for
- * a damaged graphic or an index outside the count). */
+/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read: the
+ * first call for a graphic not yet rendered costs what reading it costs, and fails as its
+ * rendering would (KELVARA_BAD_FILE_DATA for a damaged graphic or an index outside the count). */
 KELVARA_API int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size);
 
 /* ------------------------------------------------------------------------------------------ */

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "archive_folders.h"
 #include "archive_listing.h"
 #include "contact_sheet.h"
 #include "conversion.h"
@@ -346,21 +347,38 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_skipped()
 }
 
 // The output folders of the archive's libraries, one a line in the order they were added (an
-// empty line for a library that failed): safe and unique as convert names them.
+// empty line for a library that failed): each the folder its path names, as convert makes it.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_folders()
 {
     return Answering([&] {
-        std::vector<std::string> names = {"index.html", "manifest.json"};
+        std::vector<std::string> paths;
         for (const ArchivedLibrary &a : archive.libraries)
             if (a.error.empty())
-                names.push_back(a.name);
-        const std::vector<std::string> stems = UniqueStems(names);
-        size_t next = 2;
+                paths.push_back(a.path);
+        const std::vector<std::string> folders = LibraryFoldersOfPaths(paths);
+        size_t next = 0;
         for (ArchivedLibrary &a : archive.libraries) {
-            a.folder = a.error.empty() ? stems[next++] : "";
+            a.folder = a.error.empty() ? folders[next++] : "";
             answer.bytes.insert(answer.bytes.end(), a.folder.begin(), a.folder.end());
             answer.bytes.push_back('\n');
         }
+    });
+}
+
+// The conversion now kept is of library `at` of the archive: its manifest names the library's
+// path and its sheet links the archive's index, as convert's do.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_place(int32_t at)
+{
+    return Answering([&] {
+        if (!conversion || at < 0 || static_cast<size_t>(at) >= archive.libraries.size())
+            return;
+        const ArchivedLibrary &a = archive.libraries[static_cast<size_t>(at)];
+        conversion->conversion.libraryPath = a.path;
+        conversion->conversion.archiveIndex = "../";
+        for (char c : a.folder)
+            if (c == '/')
+                conversion->conversion.archiveIndex += "../";
+        conversion->conversion.archiveIndex += "index.html";
     });
 }
 

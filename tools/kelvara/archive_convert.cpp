@@ -4,17 +4,16 @@
 // Every folder is closed on every way out; a failed allocation of the host's own ends the run
 // as RunConvert reports it.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <new>
 #include <set>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "archive_folders.h"
 #include "archive_listing.h"
 #include "archive_walk.h"
 #include "convert.h"
@@ -25,64 +24,6 @@
 #include "safe_names.h"
 
 namespace {
-
-// The parts of a library's folder: its path below the PATH given (with several PATHs, below
-// that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
-std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found)
-{
-    std::vector<std::string> parts;
-    if (paths.size() > 1) {
-        std::string given = paths[found.given];
-        while (given.size() > 1 && given.back() == '/')
-            given.pop_back();
-        const size_t slash = given.rfind('/');
-        parts.push_back(slash == std::string::npos || given.size() == 1 ? given : given.substr(slash + 1));
-    }
-    for (size_t start = 0;;) {
-        const size_t slash = found.under.find('/', start);
-        parts.push_back(found.under.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    std::string &last = parts.back();
-    if (last.size() > 6 && strcasecmp(last.c_str() + last.size() - 6, ".kqlib") == 0)
-        last.resize(last.size() - 6);
-    for (std::string &part : parts)
-        part = UniqueStems({part})[0];
-    return parts;
-}
-
-std::string Joined(const std::vector<std::string> &parts)
-{
-    std::string path;
-    for (const std::string &part : parts)
-        path += (path.empty() ? "" : "/") + part;
-    return path;
-}
-
-std::string Folded(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Each library's folder, in the order found. Two that come to the same folder (letter case
-// aside, as Windows and macOS compare names) are told apart as graphic files are: the later one
-// found takes "-2", "-3", ... on its last part. The archive's own two files are never taken.
-std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted)
-{
-    std::set<std::string> taken = {"index.html", "manifest.json"};
-    std::vector<std::string> folders;
-    for (std::vector<std::string> parts : wanted) {
-        const std::string base = parts.back();
-        for (int n = 2; !taken.insert(Folded(Joined(parts))).second; ++n)
-            parts.back() = base + "-" + std::to_string(n);
-        folders.push_back(Joined(parts));
-    }
-    return folders;
-}
 
 // The folder `relative` inside `top`, each part made when missing; a link is not followed.
 bool OpenFolderPath(const OutputFolder &top, const std::string &relative, OutputFolder &folder, std::string &why)
@@ -126,7 +67,7 @@ void PrintSummary(const ConvertOptions &options, const Archive &archive,
             std::fprintf(stderr, "kelvara: %s: %s%s\n", l.path.c_str(), l.error.c_str(),
                          l.code ? (" (" + std::to_string(*l.code) + ")").c_str() : "");
         else
-            PrintFailedGraphics(conversions[i].conversion);
+            PrintFailedGraphics(l.path, conversions[i].conversion);
     }
     int32_t graphics = 0, failed = 0, broken = 0;
     for (const ArchivedLibrary &l : archive.libraries) {
@@ -168,7 +109,7 @@ int RunArchiveConvert(const ConvertOptions &options)
     // Every library listed first, so that its folder name and its graphics are known.
     std::vector<LibraryConversion> libraries(found.libraries.size());
     archive.libraries.resize(found.libraries.size());
-    std::vector<std::vector<std::string>> wanted;
+    std::vector<LibraryPlace> places;
     for (size_t i = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
         a.path = found.libraries[i].path;
@@ -178,7 +119,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
-            wanted.push_back(FolderParts(options.paths, found.libraries[i]));
+            places.push_back({options.paths[found.libraries[i].given], found.libraries[i].under});
         } catch (FilterError e) {
             a.error = opened ? FailureMessage(e) : "cannot open file";
             a.code = e;
@@ -187,7 +128,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.code = OutOfMemory;
         }
     }
-    const std::vector<std::string> folders = LibraryFolders(wanted);
+    const std::vector<std::string> folders = LibraryFolders(places, options.paths.size() > 1);
     std::vector<std::pair<size_t, size_t>> jobs;  // (library, graphic) over every library
     for (size_t i = 0, named = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
@@ -199,6 +140,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             continue;
         }
         a.folder = folder;
+        libraries[i].conversion.libraryPath = a.path;
         libraries[i].conversion.archiveIndex = ArchiveIndexFrom(folder);
         for (size_t g = 0; g < libraries[i].conversion.graphics.size(); ++g)
             jobs.emplace_back(i, g);

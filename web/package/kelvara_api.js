@@ -166,6 +166,13 @@ class Archive {
         return lines(this.core.answer(this.core.module._kelvara_archive_folders()).bytes);
     }
 
+    // `conversion`, the latest, is of library `at` (in the order added): its texts name the
+    // library's path and link the archive's index.
+    place(at, conversion) {
+        conversion.check();
+        this.core.answer(this.core.module._kelvara_archive_place(at));
+    }
+
     // Library `at` (in the order added) has been converted by `conversion`, the latest.
     converted(at, conversion) {
         conversion.check();

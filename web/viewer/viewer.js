@@ -464,6 +464,7 @@ async function zipArchive(say) {
         ++converted;
         const conversion = kelvara.open(bytesOf.get(libraries[at]), openOptions()).convert(formats());
         const count = conversion.stems.length;
+        listed.place(at, conversion);
         failed += await convertInto(files, conversion, count, `${folders[at]}/`,
                                     (n) => say(`Making the zip: library ${at + 1} of ${libraries.length}, ${n} of ${count}`));
         listed.converted(at, conversion);

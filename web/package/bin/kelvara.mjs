@@ -454,14 +454,11 @@ async function runConvert(args) {
         }
     }
     if (!quiet || failures.length) {
+        // Each graphic that failed on a line of its own, then the summary.
         const names = library.list().graphics;
-        let line = `kelvara: ${file}: converted ${count - failures.length} of ${count} ${count === 1 ? 'graphic' : 'graphics'} into ${dir}`;
-        failures.slice(0, 3).forEach((f, n) => {
-            line += `${n === 0 ? '; failed: ' : ', '}${f.index} "${names[f.index].name}": ${f.text}`;
-        });
-        if (failures.length > 3)
-            line += `, and ${failures.length - 3} more (see manifest.json)`;
-        err(line + '\n');
+        for (const f of failures)
+            err(`kelvara: ${file}: graphic ${f.index} "${names[f.index].name}": ${f.text}\n`);
+        err(`kelvara: ${file}: converted ${count - failures.length} of ${count} ${count === 1 ? 'graphic' : 'graphics'} into ${dir}\n`);
     }
     return new Exit(failures.length ? 1 : 0);
 }

@@ -155,8 +155,9 @@ KELVARA_API int kelvara_render(const kelvara_library *library, int index, const 
                                kelvara_write_fn write, void *user);
 
 /* The same into the file at `path`, which appears whole or not at all: the bytes go into a new
- * file beside it, renamed to `path` once complete. A device or a pipe (/dev/stdout, a FIFO) is
- * written into as it is. NULL options: the format by the path's ending, at 96 dpi. A file that
+ * file beside it, renamed to `path` once complete. A device or a pipe (/dev/null, a FIFO) is
+ * written into as it is, and a link to standard output (/dev/stdout) through a descriptor of its
+ * own: standard output stays open. "-" is a file of that name. NULL options: the format by the path's ending, at 96 dpi. A file that
  * cannot be written is KELVARA_WRITE_FAILED, with errno saying why. */
 KELVARA_API int kelvara_render_file(const kelvara_library *library, int index, const kelvara_render_options *options,
                                     const char *path);

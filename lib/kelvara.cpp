@@ -313,6 +313,26 @@ bool FormatOfPath(const char *path, PictureFormat &format)
     return PictureFormatNamed(ending, format);
 }
 
+// The file at `path`, whole or not at all, as the command writes its files, but within a
+// caller's process: "-" is a file of that name, and standard output, when a link names it, is
+// written through a descriptor of its own and left open.
+bool WriteInto(const char *path, const OutputFill &fill)
+{
+    std::string why;
+    const std::string target = std::strcmp(path, "-") == 0 ? "./-" : path;
+    if (!NamesStandardOutput(target))
+        return WriteOutputFilled(target, fill, why);
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0)
+        return false;
+    bool ok = fill(fd);
+    const int saved = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (errno == 0)
+        errno = saved;
+    return ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -439,8 +459,7 @@ int kelvara_render_file(const kelvara_library *library, int index, const kelvara
             return code;
         int code = 0;
         int saved = 0;
-        std::string why;
-        const bool written = WriteOutputFilled(path, [&](int fd) {
+        const OutputFill fill = [&](int fd) {
             Writer to{[](void *user, const void *bytes, size_t length) {
                           return WriteAllToDescriptor(*static_cast<int *>(user),
                                                       std::string_view(static_cast<const char *>(bytes), length))
@@ -451,7 +470,8 @@ int kelvara_render_file(const kelvara_library *library, int index, const kelvara
             code = Emit(prepared, to);
             saved = errno;
             return code == 0;
-        }, why);
+        };
+        const bool written = WriteInto(path, fill);
         if (code == KELVARA_WRITE_FAILED)
             errno = saved;
         return code ? code : written ? 0 : KELVARA_WRITE_FAILED;

@@ -21,7 +21,6 @@
 #include "failure.h"
 #include "job_pool.h"
 #include "progress_line.h"
-#include "safe_names.h"
 
 namespace {
 
@@ -46,16 +45,6 @@ bool OpenFolderPath(const OutputFolder &top, const std::string &relative, Output
     return true;
 }
 
-// From a library's folder back to the archive's index.html.
-std::string ArchiveIndexFrom(const std::string &folder)
-{
-    std::string up = "../";
-    for (char c : folder)
-        if (c == '/')
-            up += "../";
-    return up + "index.html";
-}
-
 void PrintSummary(const ConvertOptions &options, const Archive &archive,
                   const std::vector<LibraryConversion> &conversions)
 {
@@ -67,7 +56,7 @@ void PrintSummary(const ConvertOptions &options, const Archive &archive,
             std::fprintf(stderr, "kelvara: %s: %s%s\n", l.path.c_str(), l.error.c_str(),
                          l.code ? (" (" + std::to_string(*l.code) + ")").c_str() : "");
         else
-            PrintFailedGraphics(l.path, conversions[i].conversion);
+            PrintFailedGraphics(conversions[i].conversion);
     }
     int32_t graphics = 0, failed = 0, broken = 0;
     for (const ArchivedLibrary &l : archive.libraries) {
@@ -109,7 +98,7 @@ int RunArchiveConvert(const ConvertOptions &options)
     // Every library listed first, so that its folder name and its graphics are known.
     std::vector<LibraryConversion> libraries(found.libraries.size());
     archive.libraries.resize(found.libraries.size());
-    std::vector<LibraryPlace> places;
+    std::vector<std::vector<std::string>> wanted;
     for (size_t i = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
         a.path = found.libraries[i].path;
@@ -119,7 +108,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
-            places.push_back({options.paths[found.libraries[i].given], found.libraries[i].under});
+            wanted.push_back(FolderParts(options.paths, found.libraries[i]));
         } catch (FilterError e) {
             a.error = opened ? FailureMessage(e) : "cannot open file";
             a.code = e;
@@ -128,7 +117,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.code = OutOfMemory;
         }
     }
-    const std::vector<std::string> folders = LibraryFolders(places, options.paths.size() > 1);
+    const std::vector<std::string> folders = LibraryFolders(wanted);
     std::vector<std::pair<size_t, size_t>> jobs;  // (library, graphic) over every library
     for (size_t i = 0, named = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
@@ -140,7 +129,6 @@ int RunArchiveConvert(const ConvertOptions &options)
             continue;
         }
         a.folder = folder;
-        libraries[i].conversion.libraryPath = a.path;
         libraries[i].conversion.archiveIndex = ArchiveIndexFrom(folder);
         for (size_t g = 0; g < libraries[i].conversion.graphics.size(); ++g)
             jobs.emplace_back(i, g);

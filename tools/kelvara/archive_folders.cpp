@@ -2,24 +2,11 @@
 
 #include <cctype>
 #include <set>
+#include <strings.h>
 
 #include "safe_names.h"
 
 namespace {
-
-std::vector<std::string> Split(const std::string &path)
-{
-    std::vector<std::string> parts;
-    for (size_t start = 0;;) {
-        const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty())
-            parts.push_back(part);
-        if (slash == std::string::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
 
 std::string Joined(const std::vector<std::string> &parts)
 {
@@ -36,32 +23,41 @@ std::string Folded(std::string text)
     return text;
 }
 
-bool EndsInLibraryExtension(const std::string &name)
-{
-    static const char extension[] = ".kqlib";
-    const size_t n = sizeof extension - 1;
-    if (name.size() <= n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != extension[i])
-            return false;
-    return true;
-}
+}  // namespace
 
-// The parts wanted, made safe and without .kqlib; unique across the archive comes next.
-std::vector<std::string> Finished(std::vector<std::string> parts)
+// The parts of a library's folder: its path below the PATH given (with several PATHs, below
+// that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
+std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found)
 {
-    if (parts.empty())
-        parts.push_back("");
+    std::vector<std::string> parts;
+    // A library given itself is its own name; one found in a folder given is below it.
+    const bool givenItself = found.path == paths[found.given];
+    if (paths.size() > 1 && !givenItself) {
+        std::string given = paths[found.given];
+        while (given.size() > 1 && given.back() == '/')
+            given.pop_back();
+        const size_t slash = given.rfind('/');
+        parts.push_back(slash == std::string::npos || given.size() == 1 ? given : given.substr(slash + 1));
+    }
+    for (size_t start = 0;;) {
+        const size_t slash = found.under.find('/', start);
+        parts.push_back(found.under.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
     std::string &last = parts.back();
-    if (EndsInLibraryExtension(last))
+    if (last.size() > 6 && strcasecmp(last.c_str() + last.size() - 6, ".kqlib") == 0)
         last.resize(last.size() - 6);
     for (std::string &part : parts)
-        part = SafeStem(part);
+        part = UniqueStems({part})[0];
     return parts;
 }
 
-std::vector<std::string> Unique(const std::vector<std::vector<std::string>> &wanted)
+// Each library's folder, in the order found. Two that come to the same folder (letter case
+// aside, as Windows and macOS compare names) are told apart as graphic files are: the later one
+// found takes "-2", "-3", ... on its last part. The archive's own two files are never taken.
+std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted)
 {
     std::set<std::string> taken = {"index.html", "manifest.json"};
     std::vector<std::string> folders;
@@ -74,41 +70,12 @@ std::vector<std::string> Unique(const std::vector<std::vector<std::string>> &wan
     return folders;
 }
 
-}  // namespace
-
-std::vector<std::string> LibraryFolders(const std::vector<LibraryPlace> &places, bool severalPaths)
+// From a library's folder back to the archive's index.html.
+std::string ArchiveIndexFrom(const std::string &folder)
 {
-    std::vector<std::vector<std::string>> wanted;
-    for (const LibraryPlace &place : places) {
-        std::vector<std::string> parts;
-        const std::vector<std::string> given = Split(place.given);
-        // A library given itself is its own name; one in a folder given is below it, under
-        // the folder's own name when there are several PATHs.
-        if ((place.under.empty() || severalPaths) && !given.empty())
-            parts.push_back(given.back());
-        for (const std::string &part : Split(place.under))
-            parts.push_back(part);
-        wanted.push_back(Finished(parts));
-    }
-    return Unique(wanted);
-}
-
-std::vector<std::string> LibraryFoldersOfPaths(const std::vector<std::string> &paths)
-{
-    std::set<std::string> roots;
-    bool allInFolders = true;
-    for (const std::string &path : paths) {
-        const std::vector<std::string> parts = Split(path);
-        roots.insert(parts.empty() ? "" : parts[0]);
-        allInFolders = allInFolders && parts.size() > 1;
-    }
-    const bool oneFolder = roots.size() == 1 && allInFolders;
-    std::vector<std::vector<std::string>> wanted;
-    for (const std::string &path : paths) {
-        std::vector<std::string> parts = Split(path);
-        if (oneFolder)
-            parts.erase(parts.begin());
-        wanted.push_back(Finished(parts));
-    }
-    return Unique(wanted);
+    std::string up = "../";
+    for (char c : folder)
+        if (c == '/')
+            up += "../";
+    return up + "index.html";
 }

@@ -1,26 +1,20 @@
 #pragma once
-// Where each library of an archive goes in the output folder: the folder its path below the
-// PATH given names, without .kqlib (cd/clipart/animals.kqlib under cd: clipart/animals), so
-// that a folder shows where its library came from and stays when the tree changes. With
-// several PATHs, each one's own name comes first. Shared by convert and the web module, whose
-// zip of an archive has convert's layout.
+// Where an archive conversion puts each library: a folder of the output folder that follows
+// the library's path below the PATH given. Plain names in, names out: the native command and
+// the web module lay an archive out alike.
 
 #include <string>
 #include <vector>
 
-// A library found: the PATH given it was found in, and its path below that PATH ("" when the
-// PATH given is the library itself).
-struct LibraryPlace {
-    std::string given;
-    std::string under;
-};
+#include "archive_walk.h"
 
-// Each library's folder, in the order given: each part made safe as file names are. Two that
-// come to the same folder (letter case aside, as Windows and macOS compare names) are told
-// apart as graphic files are: the later one takes "-2", "-3", ... on its last part. The
-// archive's own index.html and manifest.json are never taken.
-std::vector<std::string> LibraryFolders(const std::vector<LibraryPlace> &places, bool severalPaths);
+// The parts of a library's folder: its path below the PATH given (with several PATHs, below
+// that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
+std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found);
 
-// The same for libraries known by their paths alone, as files dropped with their folders
-// give them: one folder holding all is the PATH given; else each path's first part is one.
-std::vector<std::string> LibraryFoldersOfPaths(const std::vector<std::string> &paths);
+// Each library's folder, in the order found, from the parts each wants; two that come to the
+// same folder, letter case aside, are told apart by "-2", "-3", ... on the last part.
+std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted);
+
+// From a library's folder back to the archive's index.html.
+std::string ArchiveIndexFrom(const std::string &folder);

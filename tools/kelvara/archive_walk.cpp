@@ -143,7 +143,8 @@ ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId excl
         if (::stat(path.c_str(), &st) != 0) {
             walk.SkipUnread(path, errno);
         } else if (!S_ISDIR(st.st_mode)) {
-            walk.prefix = path.size();
+            const size_t slash = path.rfind('/');
+            walk.prefix = slash == std::string::npos ? 0 : slash + 1;
             walk.Consider(path);
         } else if (!(IdOf(st) == exclude) && !Holds(walk.folders, IdOf(st))) {
             walk.folders.push_back(IdOf(st));

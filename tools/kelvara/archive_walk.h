@@ -16,7 +16,7 @@ struct SkippedFile {
 
 struct FoundLibrary {
     std::string path;   // as found: the PATH given, and below a folder its names
-    std::string under;  // the path below the PATH given ("clipart/animals.kqlib"); "" for a file given
+    std::string under;  // the path below the PATH given ("clipart/animals.kqlib"); a file given: its name
     size_t given = 0;   // which of the PATHs it was found in
 };
 

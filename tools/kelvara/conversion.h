@@ -27,7 +27,7 @@ struct GraphicResult {
 
 struct Conversion {
     std::string libraryName;  // 8-bit
-    std::string libraryPath;  // the library's file as found, in an archive
+    std::string libraryPath;  // the library's file, as found
     GraphicKind kind = KindNone;
     std::string pdfName;      // the library as one PDF, when it was written
     std::string archiveIndex;  // the archive's index.html from this library's folder, in an archive

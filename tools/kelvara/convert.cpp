@@ -176,7 +176,7 @@ void Fail(GraphicResult &g, FilterError code)
 // One line: how many were converted, after a line for each graphic that failed.
 void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
 {
-    PrintFailedGraphics(options.paths[0], conversion);
+    PrintFailedGraphics(conversion);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
     const int32_t failed = conversion.Failed();
     std::fprintf(stderr, "kelvara: %s: converted %d of %d %s into %s\n", options.paths[0].c_str(), count - failed, count,
@@ -185,11 +185,11 @@ void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
 
 }  // namespace
 
-void PrintFailedGraphics(const std::string &library, const Conversion &conversion)
+void PrintFailedGraphics(const Conversion &conversion)
 {
     for (const GraphicResult &g : conversion.graphics)
         if (!g.converted)
-            std::fprintf(stderr, "kelvara: %s: graphic %d \"%s\": %s%s\n", library.c_str(), g.index,
+            std::fprintf(stderr, "kelvara: %s: graphic %d \"%s\": %s%s\n", conversion.libraryPath.c_str(), g.index,
                          VisibleName(g.name).c_str(), g.error.c_str(),
                          g.code ? (" (" + std::to_string(*g.code) + ")").c_str() : "");
 }
@@ -210,6 +210,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     const Listing listing = ReadLibraryListing(library.c_str(), opened);
     out.library = library;
     out.conversion.libraryName = listing.name;
+    out.conversion.libraryPath = library;
     out.conversion.kind = listing.kind;
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics) {

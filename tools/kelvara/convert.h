@@ -57,7 +57,7 @@ bool WriteNamedText(const OutputFolder &folder, const std::string &name, const T
 }
 
 // A line on stderr for each graphic that failed: "kelvara: LIBRARY: graphic N "NAME": ERROR".
-void PrintFailedGraphics(const std::string &library, const Conversion &conversion);
+void PrintFailedGraphics(const Conversion &conversion);
 
 // Writes the library's PDF, manifest.json and index.html (with --update, only where they are
 // older than the library or change, and first removing the files of its earlier manifest that

@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "filter_host.h"
 #include "library_pictures.h"
+#include "output.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "png_file.h"
 #include "progress_dialog_line.h"
@@ -25,6 +26,13 @@ int ShowProgress(void *user, int percent)
     if (line->shown)
         DrawProgressLine(line->name, percent);
     return 0;  // a Cancel comes from Ctrl-C, which the filter's dialog takes itself
+}
+
+int ToDescriptor(void *user, const void *bytes, size_t length)
+{
+    return WriteAllToDescriptor(*static_cast<int *>(user), std::string_view(static_cast<const char *>(bytes), length))
+               ? 0
+               : 1;
 }
 
 // The first graphic named exactly `name`, or -1.
@@ -77,14 +85,25 @@ int ImportThroughLibrary(const LibraryImport &request)
         options.progress_user = &line;
         PlatformCatchInterrupts(true);
     }
-    const int code = kelvara_render_file(opened, index, &options, request.out);
+    const bool toStdout = std::strcmp(request.out, "-") == 0;
+    int code = 0;
+    if (toStdout) {
+        // Standard output is the command's to close, so that a write refused only then is told.
+        std::string failed;
+        const bool written = WriteStandardOutput([&](int fd) {
+            code = kelvara_render(opened, index, &options, ToDescriptor, &fd);
+            return code == 0;
+        }, failed);
+        code = code ? code : written ? 0 : KELVARA_WRITE_FAILED;
+    } else {
+        code = kelvara_render_file(opened, index, &options, request.out);
+    }
     const int why = errno;
     if (interactive) {
         EndProgressLine();
         PlatformCatchInterrupts(false);
     }
     if (code == KELVARA_WRITE_FAILED) {
-        const bool toStdout = std::strcmp(request.out, "-") == 0;
         std::fprintf(stderr, "kelvara: %s: %s\n", toStdout ? "standard output" : request.out, std::strerror(why));
         return 1;
     }

@@ -57,8 +57,7 @@ void PutGraphic(std::string &out, const GraphicResult &g)
 void PutManifestJson(const Conversion &conversion, const TextPut &put)
 {
     std::string out = "{\n  \"library\": " + JsonStringOfBytes(conversion.libraryName);
-    if (!conversion.libraryPath.empty())  // in an archive: where the library was found
-        out += ",\n  \"path\": " + JsonStringOfBytes(conversion.libraryPath);
+    out += ",\n  \"path\": " + JsonStringOfBytes(conversion.libraryPath);
     out += ",\n  \"kind\": \"" + std::string(KindName(conversion.kind)) + "\"";
     if (!conversion.pdfName.empty())
         out += ",\n  \"pdf\": " + JsonStringOfBytes(conversion.pdfName);

@@ -393,7 +393,7 @@ async function runConvert(args) {
     const library = (await loadKelvara()).open(bytes);
     let conversion, count;
     try {
-        conversion = library.convert(formats);
+        conversion = library.convert(formats, file);
         count = conversion.stems.length;
     } catch (e) {
         return failed(file, e);
@@ -453,8 +453,8 @@ async function runConvert(args) {
             return new Exit(1);
         }
     }
+    // A line for each graphic that failed, then how many were converted.
     if (!quiet || failures.length) {
-        // Each graphic that failed on a line of its own, then the summary.
         const names = library.list().graphics;
         for (const f of failures)
             err(`kelvara: ${file}: graphic ${f.index} "${names[f.index].name}": ${f.text}\n`);

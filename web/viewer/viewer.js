@@ -547,22 +547,27 @@ async function openFiles(paths, found, single) {
     skipped.replaceChildren();
     found.sort((a, b) => a.given - b.given || comparePaths(a.path, b.path));
     const kelvara = await kelvaraReady;
-    for (const f of found) {
-        const entry = { path: f.path, under: f.under, given: f.given, file: f.file ?? null, library: false,
-                        reason: f.reason ?? null };
-        if (entry.reason === null) {
-            try {
-                entry.library = await looksLikeLibrary(f.file);
-                if (!entry.library)
-                    entry.reason = 'not a library';
-            } catch (e) {
-                entry.reason = describe(e);
-            }
-        }
+    // Each file's first bytes, and a library's whole, are read a few files ahead of the listing,
+    // so that the reading of one overlaps the listing of another.
+    const ahead = 16, reads = [];
+    const readOf = (i) => {
+        const f = found[i];
+        return f.reason !== undefined ? Promise.resolve({ reason: f.reason }) :
+            looksLikeLibrary(f.file).then((library) => (library ? f.file.arrayBuffer().then((bytes) => ({ bytes }))
+                                                                : { reason: 'not a library' }),
+                                          (e) => ({ reason: describe(e) }));
+    };
+    for (let i = 0; i < found.length; ++i) {
+        for (let k = reads.length; k < Math.min(found.length, i + ahead); ++k)
+            reads.push(readOf(k));
+        const f = found[i], read = await reads[i];
+        reads[i] = null;
+        const entry = { path: f.path, under: f.under, given: f.given, file: f.file ?? null, library: Boolean(read.bytes),
+                        reason: read.reason ?? null };
         archive.found.push(entry);
         if (entry.library) {
             try {
-                entry.listing = kelvara.open(new Uint8Array(await f.file.arrayBuffer()), openOptions()).list();
+                entry.listing = kelvara.open(new Uint8Array(read.bytes), openOptions()).list();
             } catch (e) {
                 entry.error = describe(e);
             }

@@ -80,14 +80,24 @@ async function openLibrary(file, name, started = performance.now()) {
     document.body.dataset.state = 'ready';
 }
 
+// The cells are placed anew only when the number of columns changes, and the graphic that had
+// the focus keeps it.
 function layout() {
     if (!shown)
         return;
-    columns = Math.max(1, Math.floor(grid.clientWidth / cellWidth));
+    const fitting = Math.max(1, Math.floor(grid.clientWidth / cellWidth));
+    if (fitting !== columns || cells.size === 0) {
+        const focused = grid.contains(document.activeElement);
+        columns = fitting;
+        cells.forEach((cell) => cell.remove());
+        cells.clear();
+        draw();
+        if (focused && cells.has(current))
+            cells.get(current).querySelector('button').focus();
+    } else {
+        draw();
+    }
     sizer.style.height = `${Math.ceil(shown.listing.count / columns) * cellHeight}px`;
-    cells.forEach((cell) => cell.remove());
-    cells.clear();
-    draw();
 }
 
 // The cells of the rows on screen (and a few beyond), and none other but the focused one.

@@ -15,6 +15,7 @@
 #include "failure.h"
 #include "output.h"
 #include "filter_host.h"
+#include "name_text.h"
 #include "picture_file.h"
 #include "verbs.h"
 
@@ -170,8 +171,10 @@ int ImportAndWrite(ImportArgs &args)
         written = WriteSvgOutput(args.out, picture, survey, why);
     } else {
         std::vector<uint8_t> bytes;
+        // The graphic's name where the command was given it.
+        const std::string title = args.name ? VisibleName(args.name) : std::string();
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
-                              why)) {
+                              why, title)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

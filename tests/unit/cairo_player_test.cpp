@@ -235,7 +235,7 @@ TEST(CairoPlayer, FillRules)
     }
 }
 
-TEST(CairoPlayer, HairlinesAreOneDevicePixelAndWidePensTheirWidth)
+TEST(CairoPlayer, HairlinesAndThinPensAreOneDevicePixelAndWidePensTheirWidth)
 {
     const POINT across[] = {{0, 530}, {2160, 530}};
     struct Case {
@@ -243,8 +243,10 @@ TEST(CairoPlayer, HairlinesAreOneDevicePixelAndWidePensTheirWidth)
         int width;        // logical units
         double coverage;  // pixels across the line
     };
-    // 216 units is a tenth of an inch.
-    for (const Case c : {Case{48, 0, 1}, Case{96, 0, 1}, Case{300, 0, 1}, Case{96, 216, 9.6}, Case{300, 216, 30}}) {
+    // 216 units is a tenth of an inch; 12 units at 48 dpi would be a quarter of a pixel, 36 at 96
+    // dpi 1.6 pixels.
+    for (const Case c : {Case{48, 0, 1}, Case{96, 0, 1}, Case{300, 0, 1}, Case{48, 12, 1}, Case{300, 4, 1},
+                         Case{96, 36, 1.6}, Case{96, 216, 9.6}, Case{300, 216, 30}}) {
         Raster r;
         Render(r, Picture([&](HDC dc) {
             SelectObject(dc, CreatePen(PS_SOLID, c.width, 0));

@@ -93,8 +93,8 @@ KeptMetafile::~KeptMetafile()
 }
 #endif
 
-HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept)
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                 ImportDialogs dialogs, KeptMetafile *kept)
 {
     HostedImport out;
     // The block is freed on every way out, as a host that runs out of memory must free it too.
@@ -122,15 +122,15 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
     }
 
     filter.getFilterPreferences(filter.module, nullptr, block, 0);
-    EditBlock(block, [&](PreferenceBlock &b) { b.mode = interactive ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
+    EditBlock(block, [&](PreferenceBlock &b) { b.mode = dialogs.progress ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
     {
 #ifndef _WIN32
         // Ctrl-C and the progress line are the import's only, however it ends.
         const struct Dialog {
-            bool interactive, showProgress;
-            Dialog(bool interactive, bool showProgress) : interactive(interactive), showProgress(showProgress)
+            bool interrupts, showProgress;
+            Dialog(bool interrupts, bool showProgress) : interrupts(interrupts), showProgress(showProgress)
             {
-                if (interactive)
+                if (interrupts)
                     PlatformCatchInterrupts(true);
                 if (showProgress)
                     BeginProgressDialogLine();
@@ -139,12 +139,10 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
             {
                 if (showProgress)
                     EndProgressDialogLine();
-                if (interactive)
+                if (interrupts)
                     PlatformCatchInterrupts(false);
             }
-        } dialog(interactive, interactive && !quiet);
-#else
-        (void)quiet;
+        } dialog(dialogs.interrupts, dialogs.line);
 #endif
         out.result = Import(filter, block, out, kept);
     }

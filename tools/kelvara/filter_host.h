@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "filter/records.h"
@@ -20,6 +21,17 @@ struct FilterExports {
 // The filter this program uses; `module` is null when it cannot be had (kelvara.dll or one of
 // its exports missing).
 FilterExports LoadFilter();
+
+// The library's path as the filter's block takes it: 8-bit characters that the filter's
+// CreateFileA opens as this very file, never as another. On Linux the path as it is. On Windows,
+// where the command holds paths as UTF-8, the path in the ANSI code page when it converts there
+// and back unchanged, else its short (8.3) form; never a look-alike that the code page's best
+// fit would make of it.
+struct FilterPath {
+    std::string bytes;  // for the block; empty when there is none
+    std::string why;    // why there is none; empty too when the file does not exist
+};
+FilterPath PathForFilter(const char *path);
 
 struct HostedImport {
     FilterError result = 0;             // ImportGR's code; 0 on success
@@ -44,11 +56,29 @@ struct KeptMetafile {
     KeptMetafile &operator=(const KeptMetafile &) = delete;
 };
 
-// `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
-// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
-// `kept`, the metafile goes there and `metafileBits` stays empty.
-HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept = nullptr);
+// What an import shows. With `progress` it runs in ModeInteractive, with the progress dialog;
+// otherwise in a mode without any dialog. On Linux, `interrupts` makes Ctrl-C press its Cancel
+// and `line` draws it on stderr; without them the import touches neither signals nor stderr,
+// as a library must not.
+struct ImportDialogs {
+    bool progress = false;
+    bool interrupts = false;
+    bool line = false;
+};
+
+// `library` is a PathForFilter's bytes. With `kept`, the metafile goes there and `metafileBits`
+// stays empty.
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                 ImportDialogs dialogs, KeptMetafile *kept = nullptr);
+
+// `interactive`: the progress dialog with Ctrl-C as its Cancel, and its line on stderr unless
+// `quiet`; otherwise no dialog at all.
+inline HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                        bool interactive, bool quiet, KeptMetafile *kept = nullptr)
+{
+    return ImportThroughFilter(filter, library, index, ImportDialogs{interactive, interactive, interactive && !quiet},
+                               kept);
+}
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.

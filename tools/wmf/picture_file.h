@@ -39,6 +39,10 @@ bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, i
                        const RasterScale &scale, std::string_view title, std::vector<uint8_t> &bytes,
                        std::string &error);
 
+// Whether this build writes `format`: WMF and SVG everywhere, PNG and PDF where cairo is linked.
+// False with the reason in `why`.
+bool PictureFormatWritten(PictureFormat format, std::string &why);
+
 // False, with the player's reason in `error`, when the metafile cannot be played. `title`, the
 // graphic's name in UTF-8, is stored in the formats that hold one (PNG).
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,

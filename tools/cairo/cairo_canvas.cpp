@@ -15,8 +15,7 @@ void SetColor(cairo_t *cr, uint32_t colorref)
 class CairoCanvas final : public MetafileCanvas {
 public:
     CairoCanvas(cairo_t *cr, int32_t right, int32_t bottom, double hairline)
-        : cr(cr), right(right), bottom(bottom), hairline(hairline),
-          onPixels(cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+        : cr(cr), right(right), bottom(bottom), hairline(hairline)
     {
         cairo_get_matrix(cr, &bounds);
         mapping = bounds;
@@ -66,9 +65,9 @@ private:
             cairo_close_path(cr);
     }
 
-    // The path is kept in device space, so the pen is measured there. On pixels a wide pen is
-    // never narrower than one, as GDI draws a pen thinner than a pixel: drawn at its true width
-    // it would fade to a faint grey over two.
+    // The path is kept in device space, so the pen is measured there. A wide pen is never
+    // narrower than a hairline, as GDI draws a pen thinner than a pixel one pixel wide: drawn at
+    // its true width it would fade to a faint grey over two pixels, fainter than no width at all.
     void Stroke()
     {
         if (pen.none) {
@@ -80,7 +79,7 @@ private:
         cairo_identity_matrix(cr);
         SetColor(cr, pen.color);
         const double width = std::hypot(dx, dy);
-        cairo_set_line_width(cr, pen.width == 0 ? hairline : onPixels && width < 1 ? 1.0 : width);
+        cairo_set_line_width(cr, pen.width == 0 || width < hairline ? hairline : width);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, pen.width == 0 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
@@ -89,7 +88,6 @@ private:
     cairo_t *cr;
     int32_t right, bottom;
     double hairline;
-    bool onPixels;  // an image surface, whose device units are its pixels
     cairo_matrix_t bounds, mapping;
     MetaPen pen;
     MetaBrush brush;

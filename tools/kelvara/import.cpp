@@ -178,10 +178,12 @@ int ImportAndWrite(ImportArgs &args)
         written = WriteSvgOutput(args.out, picture, survey, why);
     } else {
         std::vector<uint8_t> bytes;
-        // The graphic's name where the command was given it.
-        const std::string title = args.name ? VisibleName(args.name) : std::string();
+        // A PNG is titled with the graphic's name, as convert titles it; a query that could not
+        // read the library while the import then could has met a failure of its own.
+        if (args.format == PictureFormat::Png && !picture.named)
+            return ReportFailure(args.library, OutOfMemory, true);
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
-                              why, title)) {
+                              why, VisibleName(picture.name))) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

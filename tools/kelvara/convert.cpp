@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +16,14 @@
 
 #include "contact_sheet.h"
 #include "convert.h"
+#include "earlier_run.h"
 #include "failure.h"
 #include "job_pool.h"
 #include "library_pdf.h"
 #include "listing.h"
 #include "manifest.h"
 #include "name_text.h"
+#include "options.h"
 #include "output_folder.h"
 #include "picture.h"
 #include "picture_file.h"
@@ -50,53 +54,49 @@ bool ParseFormats(const std::string &list, std::vector<std::string> &formats)
     }
 }
 
-// 0: parsed; 2: a usage error, already reported; -1: --help, printed.
-int ParseOptions(int argc, char **argv, ConvertOptions &options)
+constexpr Option ConvertOptionTable[] = {
+    {"output", 'o', "DIR", "the folder to write into (made when missing)"},
+    {"format", 0, "F,...", "any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the default); pdf also "
+                           "writes the library as one PDF"},
+    {"jobs", 'j', "N", "graphics converted at once, 1 to 1024 (default: one per core)"},
+    {"update", 0, nullptr, "keep the files that are not older than their library; remove those an earlier run "
+                           "wrote that no graphic claims now"},
+    {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
+};
+
+constexpr const char *ConvertNotes =
+    "Several PATHs, or a folder (searched for libraries by their content), are an archive: each\n"
+    "library goes to the folder of DIR its path below the PATH given names (cd/clipart/a.kqlib:\n"
+    "DIR/clipart/a/; with several PATHs below each one's own name), listed in DIR/index.html and\n"
+    "DIR/manifest.json with the files skipped and why.\n"
+    "Exit status 0 when every graphic was converted, 1 when any failed.\n";
+
+// Empty when parsed, else the verb's exit status.
+std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
 {
     const Verb &verb = *FindVerb("convert");
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("usage: kelvara convert %s\n\n%s.\n"
-                        "  -o DIR           the folder to write into (made when missing)\n"
-                        "  --format F,...   any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the\n"
-                        "                   default); pdf also writes the library as one PDF, LIBRARY.pdf\n"
-                        "  --jobs N         graphics converted at once (default: one per core)\n"
-                        "  --update         keep the files that are not older than their library\n"
-                        "  --quiet          no progress bar and no summary unless a graphic failed\n"
-                        "Several PATHs, or a folder (searched for libraries by their content), are an\n"
-                        "archive: each library goes to DIR/NAME/, listed in DIR/index.html and\n"
-                        "DIR/manifest.json with the files skipped and why.\n"
-                        "Exit status 0 when every graphic was converted, 1 when any failed.\n",
-                        verb.usage, verb.summary);
-            return -1;
-        } else if ((arg == "-o" || arg == "--output") && hasValue) {
-            options.folder = argv[++i];
-        } else if (arg == "--format" && hasValue) {
-            if (!ParseFormats(argv[++i], options.formats))
-                return UsageError(verb);
-        } else if (arg == "--jobs" && hasValue) {
-            char *end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 1 || n > 1024)
-                return UsageError(verb);
-            options.jobs = static_cast<int>(n);
-        } else if (arg == "--quiet" || arg == "-q") {
-            options.quiet = true;
-        } else if (arg == "--update") {
-            options.update = true;
-        } else if (arg.starts_with("-")) {
-            return UsageError(verb);
-        } else {
-            options.paths.push_back(arg);
-        }
-    }
-    if (options.paths.empty() || options.folder.empty())
-        return UsageError(verb);
+    ParsedArgs parsed;
+    if (const auto done = ParseArgs(verb, ConvertOptionTable, argc, argv, parsed, ConvertNotes))
+        return done;
+    if (const char *formats = parsed.Value("format"))
+        if (!ParseFormats(formats, options.formats))
+            return UsageProblem(verb, std::string("unknown --format '") + formats +
+                                          "': any of svg, wmf, png, pdf, comma-separated, or both");
+    if (const char *jobs = parsed.Value("jobs"))
+        if (const int status = NumberOption(verb, "jobs", jobs, 1, 1024, options.jobs))
+            return status;
+    options.quiet = parsed.Has("quiet");
+    options.update = parsed.Has("update");
+    if (const char *folder = parsed.Value("output"))
+        options.folder = folder;
+    if (const int status = CheckOperands(verb, parsed, {"PATH"}, true))
+        return status;
+    options.paths.assign(parsed.operands.begin(), parsed.operands.end());
+    if (options.folder.empty())
+        return UsageProblem(verb, "-o DIR is missing");
     if (options.jobs == 0)
         options.jobs = DefaultJobs();
-    return 0;
+    return std::nullopt;
 }
 
 // With --update, a file of the folder that is not older than its library is kept.
@@ -173,27 +173,28 @@ void Fail(GraphicResult &g, FilterError code)
     g.code = code;
 }
 
-// One line: how many were converted, and the first few failures with their errors.
+// One line: how many were converted, after a line for each graphic that failed.
 void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
 {
+    PrintFailedGraphics(conversion);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
     const int32_t failed = conversion.Failed();
-    std::string line = "kelvara: " + options.paths[0] + ": converted " +
-                       std::to_string(count - failed) + " of " + std::to_string(count) +
-                       (count == 1 ? " graphic" : " graphics") + " into " + options.folder;
-    int32_t listed = 0;
-    for (const GraphicResult &g : conversion.graphics) {
-        if (g.converted)
-            continue;
-        if (listed++ == 3) {
-            line += ", and " + std::to_string(failed - 3) + " more (see manifest.json)";
-            break;
-        }
-        line += std::string(listed == 1 ? "; failed: " : ", ") + std::to_string(g.index) + " \"" +
-                VisibleName(g.name) + "\": " + g.error + (g.code ? " (" + std::to_string(*g.code) + ")" : "");
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "kelvara: %s: converted %d of %d %s into %s\n", options.paths[0].c_str(), count - failed, count,
+                 count == 1 ? "graphic" : "graphics", options.folder.c_str());
 }
+
+}  // namespace
+
+void PrintFailedGraphics(const Conversion &conversion)
+{
+    for (const GraphicResult &g : conversion.graphics)
+        if (!g.converted)
+            std::fprintf(stderr, "kelvara: %s: graphic %d \"%s\": %s%s\n", conversion.libraryPath.c_str(), g.index,
+                         VisibleName(g.name).c_str(), g.error.c_str(),
+                         g.code ? (" (" + std::to_string(*g.code) + ")").c_str() : "");
+}
+
+namespace {
 
 bool IsFolder(const std::string &path)
 {
@@ -209,6 +210,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     const Listing listing = ReadLibraryListing(library.c_str(), opened);
     out.library = library;
     out.conversion.libraryName = listing.name;
+    out.conversion.libraryPath = library;
     out.conversion.kind = listing.kind;
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics) {
@@ -256,9 +258,24 @@ bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &l
 {
     // A library PDF that cannot be written still leaves the manifest, which says what was.
     std::string why;
-    if (!library.pdfName.empty() && !UpToDate(options, library, library.pdfName) &&
-        !WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
-        failures.push_back(library.pdfName + ": " + why);
+    if (!library.pdfName.empty()) {
+        if (UpToDate(options, library, library.pdfName) ||
+            WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
+            library.conversion.pdfName = library.pdfName;
+        else
+            failures.push_back(library.pdfName + ": " + why);
+    }
+    // What an earlier run wrote and no graphic claims now goes, before the manifest that would
+    // have named it is replaced.
+    if (options.update) {
+        std::set<std::string> claimed;
+        for (const GraphicResult &g : library.conversion.graphics)
+            for (const ConvertedFile &f : g.files)
+                claimed.insert(f.name);
+        if (!library.pdfName.empty())
+            claimed.insert(library.pdfName);
+        RemoveUnclaimed(library.folder, EarlierFiles(library.folder), claimed);
+    }
     // The manifest first: it tells which graphics were written even when the sheet cannot be.
     const Conversion &conversion = library.conversion;
     const TextMaker manifest = [&](const TextPut &put) { PutManifestJson(conversion, put); };
@@ -325,8 +342,8 @@ int RunConvert(int argc, char **argv)
 {
     ConvertOptions options;
     try {
-        if (const int parsed = ParseOptions(argc, argv, options))
-            return parsed < 0 ? 0 : parsed;
+        if (const auto done = ParseOptions(argc, argv, options))
+            return *done;
         return Convert(options);
     } catch (const std::bad_alloc &) {
         return ReportOutOfMemory(options.paths.empty() ? "convert" : options.paths[0].c_str());

@@ -122,10 +122,6 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
     }
 
     filter.getFilterPreferences(filter.module, nullptr, block, 0);
-    EditBlock(block, [&](PreferenceBlock &b) {
-        out.named = b.shapeCode != 0;
-        out.name.assign(b.graphicName, strnlen(b.graphicName, sizeof b.graphicName));
-    });
     EditBlock(block, [&](PreferenceBlock &b) { b.mode = dialogs.progress ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
     {
 #ifndef _WIN32
@@ -150,7 +146,6 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
 #endif
         out.result = Import(filter, block, out, kept);
     }
-
     out.opened = out.result == 0 || CanOpen(library);
     return out;
 }

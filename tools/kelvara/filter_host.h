@@ -38,9 +38,6 @@ struct HostedImport {
     bool opened = false;                // whether the library file could be opened at all
     std::vector<uint8_t> metafileBits;  // the finished metafile (GetMetaFileBitsEx)
     int32_t right = 0, bottom = 0;      // the picture's bounds (0, 0, right, bottom)
-    std::string name;                   // the graphic's 8-bit name, as the directory holds it
-    bool named = false;                 // whether the filter's query gave it (it lists nothing
-                                        // of a library it could not read then)
 };
 
 // The finished metafile's bits for a host that only writes them out. On Linux the metafile is

@@ -12,9 +12,16 @@ bool drawn = false;
 
 void Draw(HWND bar, int32_t position)
 {
-    constexpr int32_t width = 30;
     char name[64] = "";
     GetDlgItemTextA(GetParent(bar), IDC_GRAPHIC_NAME, name, sizeof name);
+    DrawProgressLine(name, position);
+}
+
+}  // namespace
+
+void DrawProgressLine(const char *name, int32_t position)
+{
+    constexpr int32_t width = 30;
     // No allocation: this runs inside the filter's progress step.
     const int32_t filled = position * width / 100;
     char shown[width + 1];
@@ -26,7 +33,12 @@ void Draw(HWND bar, int32_t position)
     drawn = true;
 }
 
-}  // namespace
+void EndProgressLine()
+{
+    if (drawn)
+        std::fputc('\n', stderr);
+    drawn = false;
+}
 
 void BeginProgressDialogLine()
 {
@@ -37,7 +49,5 @@ void BeginProgressDialogLine()
 void EndProgressDialogLine()
 {
     PlatformSetProgressObserver(nullptr);
-    if (drawn)
-        std::fputc('\n', stderr);
-    drawn = false;
+    EndProgressLine();
 }

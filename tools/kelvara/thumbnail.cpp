@@ -9,7 +9,7 @@
 #include "cairo_handles.h"
 #include "failure.h"
 #include "library_pictures.h"
-#include "name_text.h"
+#include "options.h"
 #include "output.h"
 #include "png_file.h"
 #include "process_limits.h"
@@ -63,17 +63,22 @@ bool Thumbnail(const std::string &title, const std::vector<LibraryPicture> &pict
     return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, title, bytes, why);
 }
 
+constexpr Option ThumbnailOptions[] = {
+    {"size", 0, "N", "the square's side in pixels, 1 to 2048 (default 256)"},
+};
+
 }  // namespace
 
 int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &png)
 {
-    Listing listing;
-    if (const int status = ReadGraphicsListing(library, listing))
+    int status = 0;
+    const OpenedLibrary opened = OpenGraphicsLibrary(library, status);
+    if (!opened)
         return status;
-    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
     std::string why;
     try {
-        if (!Thumbnail(VisibleName(listing.name), ImportLibraryPictures(library, listing, count), size, png, why)) {
+        if (!Thumbnail(kelvara_library_name(opened.get()), LibraryPictures(opened.get(), count), size, png, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
             return 1;
         }
@@ -86,38 +91,21 @@ int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &pn
 int RunThumbnail(int argc, char **argv)
 {
     const Verb &verb = *FindVerb("thumbnail");
-    const char *library = nullptr, *out = nullptr;
+    static const std::string notes =
+        "The first graphic fitted into the square, or the first four two by two; transparent\n"
+        "around them. It limits itself to " + std::to_string(Limits.cpuSeconds) + " s of CPU time, " +
+        std::to_string(Limits.wallSeconds) + " s in all and " + std::to_string(Limits.addressBytes >> 20) +
+        " MiB of address\nspace: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n";
+    ParsedArgs args;
+    if (const auto done = ParseArgs(verb, ThumbnailOptions, argc, argv, args, notes.c_str()))
+        return *done;
     int32_t size = DefaultThumbnailSize;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            PrintVerbHelp(verb);
-            std::printf("  --size N   the square's side in pixels (default %d, at most %d)\n"
-                        "The first graphic fitted into the square, or the first four two by two; transparent\n"
-                        "around them. It limits itself to %d s of CPU time, %d s in all and %d MiB of address\n"
-                        "space: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n",
-                        DefaultThumbnailSize, MaxThumbnailSize, Limits.cpuSeconds, Limits.wallSeconds,
-                        static_cast<int>(Limits.addressBytes >> 20));
-            return 0;
-        }
-        if (a == "--size" && i + 1 < argc) {
-            char *end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 16 || n > MaxThumbnailSize)
-                return UsageError(verb);
-            size = static_cast<int32_t>(n);
-        } else if (a.starts_with("-") && a != "-") {
-            return UsageError(verb);
-        } else if (!library) {
-            library = argv[i];
-        } else if (!out) {
-            out = argv[i];
-        } else {
-            return UsageError(verb);
-        }
-    }
-    if (!library || !out)
-        return UsageError(verb);
+    if (const char *value = args.Value("size"))
+        if (const int status = NumberOption(verb, "size", value, 1, MaxThumbnailSize, size))
+            return status;
+    if (const int status = CheckOperands(verb, args, {"LIBRARY", "OUT.png"}))
+        return status;
+    const char *library = args.operands[0], *out = args.operands[1];
     if (!LimitThisProcess(Limits)) {
         std::fprintf(stderr, "kelvara: cannot limit this process\n");
         return 1;

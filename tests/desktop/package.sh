@@ -50,10 +50,10 @@ zcat /usr/share/man/man1/kelvara.1.gz | head -1 | grep -qF "\"kelvara $version\"
     fail "pkg-config: $(pkg-config --modversion --libs kelvara 2>&1)"
 
 # Debian's python3 finds the module, and the module the shared library, by themselves.
-python3 -c 'import kelvara, sys; library = kelvara.open("four.kqlib"); sys.exit(not (len(library) == 4 and
+/usr/bin/python3 -c 'import kelvara, sys; library = kelvara.open("four.kqlib"); sys.exit(not (len(library) == 4 and
     library[3].name == "Graphic 3" and library[0].png().startswith(b"\x89PNG") and kelvara.__version__ == sys.argv[1]))' \
     "$version" || fail "python3 -c 'import kelvara' on four.kqlib"
-python3 -m kelvara list four.kqlib | grep -q 'Graphic 3' || fail "python3 -m kelvara list: $(python3 -m kelvara list four.kqlib 2>&1)"
+/usr/bin/python3 -m kelvara list four.kqlib | grep -q 'Graphic 3' || fail "python3 -m kelvara list: $(/usr/bin/python3 -m kelvara list four.kqlib 2>&1)"
 
 ours=application/x-kelvara-library
 for f in four.kqlib no-extension; do

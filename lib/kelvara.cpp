@@ -260,8 +260,11 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
         out.survey = SurveySvg(p.metafileBits, p.right, p.bottom);
         return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
     }
+    // A PNG is titled with the graphic's name, as convert titles it.
+    const std::string_view title =
+        index >= 0 && size_t(index) < library->names.size() ? std::string_view(library->names[size_t(index)]) : "";
     if (out.format != PictureFormat::Wmf &&
-        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why))
+        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why, title))
         return KELVARA_METAFILE_FAILED;
     return 0;
 }

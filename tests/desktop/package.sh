@@ -10,10 +10,11 @@ source=$1 testlib=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$("$source/scripts/version")
-packages=(kelvara libkelvara1 libkelvara-dev)
+packages=(kelvara libkelvara1 libkelvara-dev python3-kelvara)
 debs=()
 for package in "${packages[@]}"; do
-    debs+=("$scratch/one/${package}_${version}-1_amd64.deb")
+    arch=amd64 && [[ $package == python3-* ]] && arch=all
+    debs+=("$scratch/one/${package}_${version}-1_$arch.deb")
     [[ -f ${debs[-1]} ]] || fail "package_build.sh made no ${debs[-1]}"
 done
 work=$scratch/installed && rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -50,6 +51,12 @@ zcat /usr/share/man/man1/kelvara.1.gz | head -1 | grep -qF "\"kelvara $version\"
 
 [[ $(pkg-config --modversion kelvara) == "$version" && $(pkg-config --libs kelvara) == *-lkelvara* ]] ||
     fail "pkg-config: $(pkg-config --modversion --libs kelvara 2>&1)"
+
+# Debian's python3 finds the module, and the module the shared library, by themselves.
+/usr/bin/python3 -c 'import kelvara, sys; library = kelvara.open("four.kqlib"); sys.exit(not (len(library) == 4 and
+    library[3].name == "Graphic 3" and library[0].png().startswith(b"\x89PNG") and kelvara.__version__ == sys.argv[1]))' \
+    "$version" || fail "python3 -c 'import kelvara' on four.kqlib"
+/usr/bin/python3 -m kelvara list four.kqlib | grep -q 'Graphic 3' || fail "python3 -m kelvara list: $(/usr/bin/python3 -m kelvara list four.kqlib 2>&1)"
 
 ours=application/x-kelvara-library
 for f in four.kqlib no-extension; do

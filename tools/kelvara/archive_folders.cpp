@@ -30,7 +30,9 @@ std::string Folded(std::string text)
 std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found)
 {
     std::vector<std::string> parts;
-    if (paths.size() > 1) {
+    // A library given itself is its own name; one found in a folder given is below it.
+    const bool givenItself = found.path == paths[found.given];
+    if (paths.size() > 1 && !givenItself) {
         std::string given = paths[found.given];
         while (given.size() > 1 && given.back() == '/')
             given.pop_back();

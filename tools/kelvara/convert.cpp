@@ -140,7 +140,7 @@ void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, Gra
         PictureFormat as = PictureFormat::Svg;
         PictureFormatNamed(format, as);
         if (!file.kept && !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
-                                            file.bytes, g.error))
+                                            file.bytes, g.error, VisibleName(g.name)))
             return;
         pending.push_back(std::move(file));
     }

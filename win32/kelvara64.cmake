@@ -2,22 +2,7 @@
 # block and picture hold 32-bit handles: so this kelvara.exe links the filter, built on our own
 # platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
-function(kelvara_ship target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
-    VERBATIM)
-endfunction()
-
-set(KELVARA_TOOLS ${CMAKE_SOURCE_DIR}/tools)
-add_subdirectory(${KELVARA_TOOLS}/wmf ${CMAKE_BINARY_DIR}/tools-wmf)
-target_compile_options(kelvara_core PRIVATE -g)
-target_compile_options(kelvara_wmf PRIVATE -g)
-set(KELVARA_ICON ${CMAKE_CURRENT_BINARY_DIR}/kelvara.ico)
-add_custom_command(OUTPUT ${KELVARA_ICON}
-  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/make_icon.py ${KELVARA_ICON}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/make_icon.py VERBATIM)
-set_source_files_properties(exe_resources.rc PROPERTIES OBJECT_DEPENDS ${KELVARA_ICON})
+# Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
 add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_text.cpp exe_resources.rc
   ${KELVARA_TOOLS}/wmf/no_cairo.cpp ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
   ${KELVARA_TOOLS}/kelvara/import.cpp ${KELVARA_TOOLS}/kelvara/failure.cpp ${KELVARA_TOOLS}/kelvara/filter_host.cpp

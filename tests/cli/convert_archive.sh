@@ -56,8 +56,8 @@ libs = {l["path"]: l for l in m["libraries"]}
 assert list(libs) == ["tree/cd1/Shapes.kqlib", "tree/cd1/dir.kqlib/inner", "tree/cd1/odd.kqlib", "tree/cd1/same.kqlib",
                       "tree/cd1/sub/deeper/noext", "tree/cd2/other/more.kqlib"], list(libs)
 folders = {p: l.get("folder") for p, l in libs.items()}
-assert folders["tree/cd1/Shapes.kqlib"] == "Clip_art" and folders["tree/cd1/same.kqlib"] == "Clip_art-2", folders
-assert folders["tree/cd2/other/more.kqlib"] == "Clip_art-3" and folders["tree/cd1/sub/deeper/noext"] == "Tall_ones", folders
+assert folders["tree/cd1/Shapes.kqlib"] == "Clip art" and folders["tree/cd1/same.kqlib"] == "Clip art-2", folders
+assert folders["tree/cd2/other/more.kqlib"] == "Clip art-3" and folders["tree/cd1/sub/deeper/noext"] == "Tall ones", folders
 assert libs["tree/cd1/odd.kqlib"]["error"] == {"message": "Bad file data", "code": 5309} and folders["tree/cd1/odd.kqlib"] is None
 for path, want in {"tree/cd1/Shapes.kqlib": ("square", 3), "tree/cd1/same.kqlib": ("wide", 1),
                    "tree/cd1/sub/deeper/noext": ("tall", 2), "tree/cd2/other/more.kqlib": ("square", 2)}.items():
@@ -88,13 +88,13 @@ PY
 # The outside library was never read: no folder of its name.
 [[ ! -e out/Outside ]] || fail "a link out of the tree was followed"
 # The archive's page links each library's contact sheet with its name, kind and count.
-for folder in Clip_art Clip_art-2 Clip_art-3 Tall_ones Inner; do
+for folder in "Clip art" "Clip art-2" "Clip art-3" "Tall ones" Inner; do
     [[ -s out/$folder/index.html ]] || fail "no contact sheet in $folder"
-    grep -q "<a href=\"$folder/index.html\">" out/index.html || fail "index.html does not link $folder"
+    grep -q "<a href=\"${folder// /%20}/index.html\">" out/index.html || fail "index.html does not link $folder"
 done
 grep -q 'Tall ones</a>.*<td>tall</td><td class="count">2' out/index.html || fail "index.html row: $(grep Tall out/index.html)"
 grep -q 'Bad file data (5309)' out/index.html || fail "index.html does not show the failed library"
-grep -q 'pipe.kqlib: not a regular file' out/index.html || fail "index.html does not list the skipped files"
+grep -q 'pipe.kqlib</a>: not a regular file' out/index.html || fail "index.html does not list the skipped files"
 
 # ---- the same files whatever the jobs ----
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o one --jobs 1 --quiet
@@ -110,29 +110,29 @@ grep -q '/9 graphics' tty.txt || fail "no progress bar over all 9 graphics: $(ca
 find tree -type f -name '*' ! -name locked.kqlib -exec touch -d '2001-01-01' {} +
 find out -type f -exec touch -d '2010-01-01' {} +
 touch tree/cd1/same.kqlib              # changed since
-rm out/Tall_ones/Graphic_1.svg         # lost
+rm "out/Tall ones/Graphic 1.svg"       # lost
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
-[[ -s out/Tall_ones/Graphic_1.svg ]] || fail "--update did not write the missing file"
-newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' ' ')
-want="out/Clip_art-2/Graphic_0.svg out/Clip_art-2/Graphic_0.wmf out/Tall_ones/Graphic_1.svg "
+[[ -s "out/Tall ones/Graphic 1.svg" ]] || fail "--update did not write the missing file"
+newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' '|')
+want="out/Clip art-2/Graphic 0.svg|out/Clip art-2/Graphic 0.wmf|out/Tall ones/Graphic 1.svg|"
 [[ $newer == "$want" ]] || fail "--update rewrote: $newer, expected: $want"
 diff -r out one >/dev/null || fail "--update changed what the files hold"
 # A manifest cut short and a sheet with more after it are not what the run makes: both rewritten.
-head -c 100 out/Tall_ones/manifest.json >cut && mv cut out/Tall_ones/manifest.json
-echo more >>out/Tall_ones/index.html
+head -c 100 "out/Tall ones/manifest.json" >cut && mv cut "out/Tall ones/manifest.json"
+echo more >>"out/Tall ones/index.html"
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
 diff -r out one >/dev/null || fail "--update kept a manifest or sheet that differs from the run's"
 
 # ---- each library's own PDF in its folder, and kept by --update ----
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --quiet
-for pdf in Clip_art/Clip_art.pdf Clip_art-2/Clip_art.pdf Tall_ones/Tall_ones.pdf Inner/Inner.pdf; do
+for pdf in "Clip art/Clip art.pdf" "Clip art-2/Clip art.pdf" "Tall ones/Tall ones.pdf" Inner/Inner.pdf; do
     [[ $(head -c 5 "pdfs/$pdf") == %PDF- ]] || fail "no library PDF $pdf"
 done
-touch -d '2010-01-01' pdfs/Tall_ones/Tall_ones.pdf  # newer than its library still
+touch -d '2010-01-01' "pdfs/Tall ones/Tall ones.pdf"  # newer than its library still
 rm pdfs/Inner/Inner.pdf
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --update --quiet
 [[ -s pdfs/Inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
-[[ -z $(find pdfs/Tall_ones/Tall_ones.pdf -newermt '2010-01-02') ]] || fail "--update rewrote a library PDF not older than its library"
+[[ -z $(find "pdfs/Tall ones/Tall ones.pdf" -newermt '2010-01-02') ]] || fail "--update rewrote a library PDF not older than its library"
 
 # ---- a file that is not a library leaves the exit status alone; one that cannot be read does not ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib tree/cd1/readme.kqlib -o skipping --quiet
@@ -141,7 +141,7 @@ grep -q 'skipped 1 file' err.txt || fail "unreadable file: $(cat err.txt)"
 
 # ---- one library as the only path keeps the layout of a single conversion ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib -o single --quiet
-[[ -s single/Graphic_0.svg && -s single/manifest.json && ! -e single/Clip_art ]] || fail "a single library's layout changed"
+[[ -s "single/Graphic 0.svg" && -s single/manifest.json && ! -e "single/Clip art" ]] || fail "a single library's layout changed"
 # An output folder inside the tree is passed over.
 mkdir -p tree/cd2/out && chown nobody tree/cd2/out 2>/dev/null || true
 expect_status 1 "$kelvara" convert tree -o tree/cd2/out --quiet

@@ -4,9 +4,10 @@
 #include "png_file.h"
 
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                       const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error)
+                       const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
+                       std::string &error)
 {
     if (format == PictureFormat::Png)
         return PicturePng(bits, right, bottom, scale, bytes, error);
-    return PdfBytes("", {PdfPage{&bits, right, bottom, ""}}, false, bytes, error);
+    return PdfBytes(title, {PdfPage{&bits, right, bottom, title}}, false, bytes, error);
 }

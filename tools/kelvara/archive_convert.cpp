@@ -18,17 +18,17 @@
 #include "failure.h"
 #include "job_pool.h"
 #include "progress_line.h"
-#include "safe_names.h"
+#include "file_names.h"
 
 namespace {
 
 // Folder names for the libraries: safe and unique as graphic file names are, and never the
 // names of the archive's own two files.
-std::vector<std::string> LibraryFolders(const std::vector<std::string> &names)
+std::vector<std::string> LibraryFolders(const std::vector<std::string> &names, NameRule rule)
 {
     std::vector<std::string> all = {"index.html", "manifest.json"};
     all.insert(all.end(), names.begin(), names.end());
-    std::vector<std::string> stems = UniqueStems(all);
+    std::vector<std::string> stems = UniqueFileStems(all, rule);
     return {stems.begin() + 2, stems.end()};
 }
 
@@ -84,7 +84,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
-            names.push_back(a.name);
+            names.push_back(libraries[i].stemName);
         } catch (FilterError e) {
             a.error = opened ? FailureMessage(e) : "cannot open file";
             a.code = e;
@@ -93,7 +93,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.code = OutOfMemory;
         }
     }
-    const std::vector<std::string> folders = LibraryFolders(names);
+    const std::vector<std::string> folders = LibraryFolders(names, options.names);
     std::vector<std::pair<size_t, size_t>> jobs;  // (library, graphic) over every library
     for (size_t i = 0, named = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];

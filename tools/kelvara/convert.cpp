@@ -19,12 +19,11 @@
 #include "library_pdf.h"
 #include "listing.h"
 #include "manifest.h"
-#include "name_text.h"
 #include "output_folder.h"
 #include "picture.h"
 #include "picture_file.h"
 #include "progress_line.h"
-#include "safe_names.h"
+#include "shown_text.h"
 #include "verbs.h"
 
 namespace {
@@ -134,13 +133,14 @@ void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, Gra
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
+    const std::string title = ShownText(g.name);
     for (const std::string &format : options.formats) {
         PendingFile file{format, g.stem + "." + format, false, {}};
         file.kept = UpToDate(options, library, file.name);
         PictureFormat as = PictureFormat::Svg;
         PictureFormatNamed(format, as);
         if (!file.kept && !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
-                                            file.bytes, g.error))
+                                            title, file.bytes, g.error))
             return;
         pending.push_back(std::move(file));
     }
@@ -190,7 +190,7 @@ void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
             break;
         }
         line += std::string(listed == 1 ? "; failed: " : ", ") + std::to_string(g.index) + " \"" +
-                VisibleName(g.name) + "\": " + g.error + (g.code ? " (" + std::to_string(*g.code) + ")" : "");
+                ShownText(g.name) + "\": " + g.error + (g.code ? " (" + std::to_string(*g.code) + ")" : "");
     }
     std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -206,20 +206,22 @@ bool IsFolder(const std::string &path)
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened)
 {
-    const Listing listing = ReadLibraryListing(library.c_str(), opened);
+    const Listing listing = ReadLibraryListing(library.c_str(), opened, options.codePage);
+    const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
     out.conversion.kind = listing.kind;
+    out.stemName = ascii ? listing.bytes : listing.name;
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics) {
-        names.push_back(graphic.name);
+        names.push_back(ascii ? graphic.bytes : graphic.name);
         out.recordOffsets.push_back(graphic.offset);
     }
     // The library's own PDF is named after it, unique among the graphics' files.
     const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
     if (libraryPdf)
-        names.push_back(listing.name);
-    std::vector<std::string> stems = UniqueStems(names);
+        names.push_back(out.stemName);
+    std::vector<std::string> stems = UniqueFileStems(names, options.names);
     if (libraryPdf) {
         out.pdfName = stems.back() + ".pdf";
         names.pop_back();
@@ -229,7 +231,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     out.conversion.graphics.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         out.conversion.graphics[i].index = static_cast<int32_t>(i);
-        out.conversion.graphics[i].name = names[i];
+        out.conversion.graphics[i].name = listing.graphics[i].name;
         out.conversion.graphics[i].stem = stems[i];
     }
     struct stat st;

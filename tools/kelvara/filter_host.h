@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "filter/records.h"
 
 struct FilterExports {
@@ -26,6 +28,7 @@ struct HostedImport {
     bool opened = false;                // whether the library file could be opened at all
     std::vector<uint8_t> metafileBits;  // the finished metafile (GetMetaFileBitsEx)
     int32_t right = 0, bottom = 0;      // the picture's bounds (0, 0, right, bottom)
+    std::string name;                   // the graphic's name as the query pass gave it, 8-bit
 };
 
 // The finished metafile's bits for a host that only writes them out. On Linux the metafile is
@@ -45,17 +48,19 @@ struct KeptMetafile {
 };
 
 // `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
-// unless `quiet`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
-// `kept`, the metafile goes there and `metafileBits` stays empty.
+// unless `quiet`, the name in it decoded from `codePage`, and Ctrl-C presses its Cancel);
+// otherwise in a mode without any dialog. With `kept`, the metafile goes there and
+// `metafileBits` stays empty.
 HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept = nullptr);
+                                 bool quiet, KeptMetafile *kept = nullptr, int codePage = DefaultCodePage);
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.
 std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile);
 
-// The index of the first graphic whose directory name is exactly `name`, found by query passes
-// as a host would make them; -1 when none has it. A failure the query leaves pending is in
+// The index of the first graphic whose directory name is exactly `name`, as its bytes or as its
+// text in the code page (UTF-8), found by query passes as a host would make them; -1 when none
+// has it. A failure the query leaves pending is in
 // `result`; a file that is no library at all (no pending error) has `listed` false, and the
 // import tells why.
 struct NamedGraphic {
@@ -63,7 +68,7 @@ struct NamedGraphic {
     bool listed = false;
     int32_t index = -1;
 };
-NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name);
+NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name, int codePage);
 
 // Whether the user sits at the other end of stderr, to see a progress dialog.
 bool StderrIsTerminal();

@@ -1,6 +1,9 @@
 #include "html_text.h"
 
-#include "name_text.h"
+#include <climits>
+#include <unistd.h>
+
+#include "shown_text.h"
 
 std::string FileUrl(const std::string &name)
 {
@@ -25,4 +28,24 @@ void PutFileUrl(std::string &out, const std::string &name)
     }
 }
 
-std::string HtmlText(const std::string &name) { return MarkupEscaped(VisibleName(name)); }
+std::string PathUrl(const std::string &path)
+{
+    std::string absolute = path;
+    if (!path.starts_with('/')) {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here))
+            absolute = std::string(here) + "/" + path;
+    }
+    std::string out = "file://";
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = absolute.find('/', start);
+        PutFileUrl(out, absolute.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
+
+std::string HtmlText(const std::string &text) { return MarkupEscaped(ShownText(text)); }

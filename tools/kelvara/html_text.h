@@ -4,9 +4,12 @@
 
 #include <string>
 
-// A relative URL for a file of the folder: everything but unreserved characters encoded.
+// A relative URL for a file of the folder: everything but unreserved characters encoded, byte
+// by byte, so that the URL names the file's bytes whatever they are.
 std::string FileUrl(const std::string &name);
 // The same added to the end of `out`.
 void PutFileUrl(std::string &out, const std::string &name);
-// Text for HTML from 8-bit name bytes: visible UTF-8 (name_text.h), markup characters escaped.
-std::string HtmlText(const std::string &name);
+// The file:// URL of a path (made absolute against the current folder), encoded as FileUrl.
+std::string PathUrl(const std::string &path);
+// Text for HTML from UTF-8 text: as shown_text.h shows it, markup characters escaped.
+std::string HtmlText(const std::string &text);

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "filter_host.h"
 #include "picture_file.h"
+#include "shown_text.h"
 #include "verbs.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct ImportArgs {
     PictureFormat format = PictureFormat::Svg;
     RasterScale scale;                // --dpi, --size
     bool quiet = false;               // no progress line
+    int codePage = DefaultCodePage;   // the names' code page
 };
 
 // By the name's ending; stdout gets SVG unless --format says otherwise.
@@ -101,7 +103,8 @@ int Parse(int argc, char **argv, ImportArgs &args)
 
 // The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
 // held whole; the buffer is had before the file is made.
-bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, std::string &why)
+bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, const std::string &title,
+                    std::string &why)
 {
     int fd = -1;
     bool ok = true;
@@ -115,7 +118,7 @@ bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurv
     SvgText out(sink);
     return WriteOutputFilled(path, [&](int to) {
         fd = to;
-        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out).empty() && ok) {
+        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out, title).empty() && ok) {
             ok = false;  // the survey said it plays: never met
             saved = EINVAL;
         }
@@ -134,7 +137,7 @@ int ImportAndWrite(ImportArgs &args)
         return 1;
     }
     if (args.name) {
-        const NamedGraphic named = FindGraphicNamed(filter, args.library, args.name);
+        const NamedGraphic named = FindGraphicNamed(filter, args.library, args.name, args.codePage);
         if (named.result != 0)
             return ReportFailure(args.library, named.result, true);
         if (named.listed && named.index < 0) {
@@ -150,7 +153,8 @@ int ImportAndWrite(ImportArgs &args)
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr);
+        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr,
+                            args.codePage);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
@@ -158,6 +162,7 @@ int ImportAndWrite(ImportArgs &args)
     // that neither is copied once more into a file's worth of bytes.
     std::string why;
     bool written = false;
+    const std::string title = ShownName(picture.name, args.codePage);
     if (args.format == PictureFormat::Wmf) {
         const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
         written = WriteOutput(args.out, {AsText(header), AsText(kept.bits)}, why);
@@ -167,11 +172,11 @@ int ImportAndWrite(ImportArgs &args)
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, survey.error.c_str());
             return 1;
         }
-        written = WriteSvgOutput(args.out, picture, survey, why);
+        written = WriteSvgOutput(args.out, picture, survey, title, why);
     } else {
         std::vector<uint8_t> bytes;
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
-                              why)) {
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, title,
+                              bytes, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

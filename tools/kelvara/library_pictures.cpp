@@ -4,13 +4,13 @@
 #include <new>
 
 #include "failure.h"
-#include "name_text.h"
+#include "shown_text.h"
 
-int ReadGraphicsListing(const char *library, Listing &listing)
+int ReadGraphicsListing(const char *library, int codePage, Listing &listing)
 {
     bool opened = false;
     try {
-        listing = ReadLibraryListing(library, opened);
+        listing = ReadLibraryListing(library, opened, codePage);
     } catch (FilterError e) {
         return ReportFailure(library, e, opened);
     } catch (const std::bad_alloc &) {
@@ -28,7 +28,7 @@ std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Lis
     std::vector<LibraryPicture> pictures;
     for (size_t i = 0; i < listing.graphics.size() && i < limit; ++i) {
         LibraryPicture p;
-        p.name = VisibleName(listing.graphics[i].name);
+        p.name = ShownText(listing.graphics[i].name);
         try {
             p.picture = ImportPicture(library, static_cast<int32_t>(i), nullptr);
             p.drawn = true;

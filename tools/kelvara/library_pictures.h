@@ -16,9 +16,9 @@ struct LibraryPicture {
     std::string error;
 };
 
-// The listing of a library that holds graphics: 0, or the exit status after the failure has
-// been reported on stderr.
-int ReadGraphicsListing(const char *library, Listing &listing);
+// The listing of a library that holds graphics, its names in the code page: 0, or the exit
+// status after the failure has been reported on stderr.
+int ReadGraphicsListing(const char *library, int codePage, Listing &listing);
 
 // At most `limit` graphics, in directory order.
 std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Listing &listing, size_t limit);

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "code_page.h"
 #include "failure.h"
 #include "listing.h"
 #include "output.h"
@@ -15,6 +16,7 @@ int RunList(int argc, char **argv)
     const Verb &verb = *FindVerb("list");
     const char *path = nullptr;
     bool json = false, options = true;
+    int codePage = DefaultCodePage;
     for (int i = 0; i < argc; ++i) {
         if (options && std::strcmp(argv[i], "--") == 0) {
             options = false;
@@ -43,7 +45,7 @@ int RunList(int argc, char **argv)
     try {
         bool opened = false;
         try {
-            const Listing listing = ReadLibraryListing(path, opened);
+            const Listing listing = ReadLibraryListing(path, opened, codePage);
             text = json ? ListingJson(listing) : ListingText(listing);
         } catch (FilterError e) {
             return ReportFailure(path, e, opened);

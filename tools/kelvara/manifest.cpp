@@ -56,7 +56,7 @@ void PutGraphic(std::string &out, const GraphicResult &g)
 
 void PutManifestJson(const Conversion &conversion, const TextPut &put)
 {
-    std::string out = "{\n  \"library\": " + JsonStringOfBytes(conversion.libraryName);
+    std::string out = "{\n  \"library\": " + JsonString(conversion.libraryName);
     out += ",\n  \"kind\": \"" + std::string(KindName(conversion.kind)) + "\"";
     out += ",\n  \"unitsPerInch\": " + std::to_string(PictureUnitsPerInch);
     out += ",\n  \"count\": " + std::to_string(conversion.graphics.size());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/hooks/dialog_hooks.h"
 #include "res/resource.h"
@@ -9,6 +10,7 @@
 namespace {
 
 bool drawn = false;
+std::string expectedName, shownName;  // the name the dialog should show, and its text
 
 void Draw(HWND bar, int32_t position)
 {
@@ -21,15 +23,23 @@ void Draw(HWND bar, int32_t position)
     std::memset(shown, '#', static_cast<size_t>(filled));
     std::memset(shown + filled, '.', static_cast<size_t>(width - filled));
     shown[width] = '\0';
-    std::fprintf(stderr, "\r%s [%s] %3d%%", name, shown, position);
+    // A name other than the one expected is shown in ASCII, without allocating to decode it.
+    const bool expected = expectedName == name;
+    if (!expected)
+        for (char *c = name; *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7F)
+                *c = '?';
+    std::fprintf(stderr, "\r%s [%s] %3d%%", expected ? shownName.c_str() : name, shown, position);
     std::fflush(stderr);
     drawn = true;
 }
 
 }  // namespace
 
-void BeginProgressDialogLine()
+void BeginProgressDialogLine(const std::string &name, const std::string &text)
 {
+    expectedName = name;
+    shownName = text;
     drawn = false;
     PlatformSetProgressObserver(Draw);
 }

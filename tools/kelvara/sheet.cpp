@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
-#include "name_text.h"
+#include "shown_text.h"
 #include "output.h"
 #include "sheet_pages.h"
 #include "verbs.h"
@@ -19,6 +20,7 @@ struct SheetArgs {
     bool hasFormat = false;
     PictureFormat format = PictureFormat::Svg;
     int32_t dpi = 96;
+    int codePage = DefaultCodePage;
 };
 
 int Parse(int argc, char **argv, SheetArgs &args)
@@ -81,7 +83,7 @@ int RunSheet(int argc, char **argv)
         return status;
 
     Listing listing;
-    if (const int status = ReadGraphicsListing(args.library, listing))
+    if (const int status = ReadGraphicsListing(args.library, args.codePage, listing))
         return status;
     const std::vector<LibraryPicture> pictures = ImportLibraryPictures(args.library, listing, listing.graphics.size());
     std::vector<SheetEntry> entries;
@@ -102,7 +104,7 @@ int RunSheet(int argc, char **argv)
     std::vector<uint8_t> bytes;
     std::string why;
     const bool made = args.format == PictureFormat::Svg   ? SheetSvg(entries, layout, bytes, why)
-                      : args.format == PictureFormat::Pdf ? SheetPdf(VisibleName(listing.name), entries, layout, bytes, why)
+                      : args.format == PictureFormat::Pdf ? SheetPdf(ShownText(listing.name), entries, layout, bytes, why)
                                                           : SheetPng(entries, layout, args.dpi, bytes, why);
     if (!made) {
         std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());

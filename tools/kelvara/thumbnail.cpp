@@ -7,6 +7,7 @@
 
 #include "cairo_canvas.h"
 #include "cairo_handles.h"
+#include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
 #include "output.h"
@@ -64,10 +65,10 @@ bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::v
 
 }  // namespace
 
-int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &png)
+int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
 {
     Listing listing;
-    if (const int status = ReadGraphicsListing(library, listing))
+    if (const int status = ReadGraphicsListing(library, codePage, listing))
         return status;
     const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
     std::string why;
@@ -87,6 +88,7 @@ int RunThumbnail(int argc, char **argv)
     const Verb &verb = *FindVerb("thumbnail");
     const char *library = nullptr, *out = nullptr;
     int32_t size = DefaultThumbnailSize;
+    int codePage = DefaultCodePage;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -122,7 +124,7 @@ int RunThumbnail(int argc, char **argv)
         return 1;
     }
     std::vector<uint8_t> bytes;
-    if (const int status = LibraryThumbnail(library, size, bytes))
+    if (const int status = LibraryThumbnail(library, size, codePage, bytes))
         return status;
     HoldLimitSignals();
     std::string why;

@@ -3,7 +3,7 @@
 #include "picture_file.h"
 
 bool CairoPictureBytes(PictureFormat, const std::vector<uint8_t> &, int32_t, int32_t, const RasterScale &,
-                       std::vector<uint8_t> &, std::string &error)
+                       const std::string &, std::vector<uint8_t> &, std::string &error)
 {
     error = "PNG and PDF are written by kelvara on Linux only";
     return false;

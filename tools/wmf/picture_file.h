@@ -35,19 +35,22 @@ inline bool PictureFormatNamed(const std::string &name, PictureFormat &format)
 // PNG and PDF, drawn by cairo. Linked into the Linux tools; where cairo is absent (kelvara.exe)
 // it fails with the reason.
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                       const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error);
+                       const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
+                       std::string &error);
 
-// False, with the player's reason in `error`, when the metafile cannot be played.
+// False, with the player's reason in `error`, when the metafile cannot be played. `title` is the
+// graphic's name as people read it (UTF-8): the SVG's <title>, the PDF's Title.
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,
-                             const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error)
+                             const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
+                             std::string &error)
 {
     if (format == PictureFormat::Wmf) {
         bytes = PlaceableMetafile(bits, right, bottom);
         return true;
     }
     if (format != PictureFormat::Svg)
-        return CairoPictureBytes(format, bits, right, bottom, scale, bytes, error);
-    std::string why = MetafileToSvgBytes(bits, right, bottom, bytes);
+        return CairoPictureBytes(format, bits, right, bottom, scale, title, bytes, error);
+    std::string why = MetafileToSvgBytes(bits, right, bottom, bytes, title);
     if (why.empty())
         return true;
     error = std::move(why);

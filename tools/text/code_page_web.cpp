@@ -12,8 +12,10 @@ EM_JS(int, kelvara_text_decode, (int codePage, const char *bytes, int size, char
     const labels = {932: 'shift_jis', 936: 'gbk', 949: 'euc-kr', 950: 'big5'};
     let text;
     try {
+        // Decoded as a stream, then ended: node's one-call decode of windows-1252 takes a path
+        // that reads the bytes as Latin-1 (0x80 as U+0080).
         const decoder = new TextDecoder(labels[codePage] || 'windows-' + codePage, {fatal: true});
-        text = decoder.decode(HEAPU8.subarray(bytes, bytes + size));
+        text = decoder.decode(HEAPU8.subarray(bytes, bytes + size), {stream: true}) + decoder.decode();
     } catch (e) {
         return -1;
     }

@@ -4,7 +4,8 @@
 # What a host relies on before it calls anything: kelvara.dll exports exactly GetFilterInfo,
 # ImportGR and GetFilterPreferences, undecorated, as ordinals 1, 2 and 3, needs no DLL but
 # Windows' own and sets nothing aside when it loads; kelvara.exe does not link kelvara.dll but
-# loads it.
+# loads it. Both are stripped, and their debug information, which a debugger can read, is
+# beside them in FILE.debug, which their .gnu_debuglink names with its checksum.
 set -euo pipefail
 objdump=$1 dll=$2 exe=$3
 failures=0
@@ -30,7 +31,7 @@ done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 # The pieces of the static runtime that would leave something behind at each FreeLibrary: the
 # exception allocator's pool, and the semaphores and TLS indexes of libgcc's frame registry and
 # emulated thread-local storage (see exception_memory.cpp, exception_globals.cpp, unwind_tables.cpp).
-if "$objdump" -t "$dll" | grep -q -e emergency_pool -e __emutls_get_address -e __register_frame_info_bases; then
+if "$objdump" -t "$dll.debug" | grep -q -e emergency_pool -e __emutls_get_address -e __register_frame_info_bases; then
     fail "kelvara.dll links a piece of the runtime that leaks at each reload"
 fi
 if grep -q -E '\b(CreateSemaphore[AW]|TlsAlloc)\b' <<<"$dump"; then
@@ -42,5 +43,36 @@ while read -r name; do
     [[ $name =~ $system_dlls ]] || fail "kelvara.exe needs $name"
 done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 
-((failures == 0)) && echo "check_binaries: exports and imports as expected"
+# own_source: a source file of ours that the debug information must describe.
+for pair in "$dll:src/filter/" "$exe:win32/kelvara_main.cpp"; do
+    binary=${pair%%:*} own_source=${pair#*:}
+    sections=$("$objdump" -h "$binary" | awk '$1 ~ /^[0-9]+$/ {print $2}')
+    if grep -q '^\.debug' <<<"$sections"; then
+        fail "$(basename "$binary") is not stripped: $(grep '^\.debug' <<<"$sections" | tr '\n' ' ')"
+    fi
+    if [[ ! -f $binary.debug ]]; then
+        fail "$(basename "$binary").debug is missing"
+        continue
+    fi
+    # The link: the file's name, NUL, padding to 4 bytes, then the CRC-32 of the file, little-endian.
+    problem=$("$objdump" -s -j .gnu_debuglink "$binary" | python3 -c '
+import os, sys, zlib
+path = sys.argv[1]
+# objdump -s lines: " ADDRESS" then four groups of 8 hex digits in a 35-column field.
+rows = [l for l in sys.stdin.read().splitlines() if l.startswith(" ")]
+link = bytes.fromhex("".join(l.split(" ", 2)[2][:35].replace(" ", "") for l in rows))
+name = link[:link.index(b"\0")].decode()
+crc = int.from_bytes(link[-4:], "little")
+if name != os.path.basename(path) + ".debug":
+    print("its debug link names", name)
+elif crc != zlib.crc32(open(path + ".debug", "rb").read()):
+    print("its debug link checksum is not that of", name)
+' "$binary" 2>&1) || problem="its debug link cannot be read"
+    [[ -z $problem ]] || fail "$(basename "$binary"): $problem"
+    # (grep -c reads to the end: objdump is not cut off.)
+    "$objdump" --dwarf=info "$binary.debug" 2>/dev/null | grep -c "DW_AT_name.*$own_source" >/dev/null ||
+        fail "$(basename "$binary").debug does not describe $own_source"
+done
+
+((failures == 0)) && echo "check_binaries: exports and imports as expected, stripped, debug information beside"
 ((failures == 0))

@@ -1,6 +1,7 @@
 // Writing a command's result on Windows: "-" is stdout, in binary; a file is written beside its
-// destination and moved over it, so that it appears whole or not at all. Failures are told in
-// the C runtime's words, as on Linux.
+// destination and moved over it, so that it appears whole or not at all. Paths are UTF-8 and
+// reach the system as UTF-16, so that any name opens as itself. Failures are told in the C
+// runtime's words, as on Linux.
 #include <windows.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "output.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -57,10 +59,11 @@ bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::str
         }
         return true;
     }
-    const size_t slash = path.find_last_of("\\/");
-    const std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kelvara-" +
-                             std::to_string(GetCurrentProcessId()) + ".tmp";
-    const int fd = _open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const std::wstring destination = WideFromUtf8(path);
+    const size_t slash = destination.find_last_of(L"\\/");
+    const std::wstring temp = (slash == std::wstring::npos ? std::wstring() : destination.substr(0, slash + 1)) +
+                              L".kelvara-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    const int fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
@@ -70,7 +73,7 @@ bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::str
         ok = fill(fd);
     } catch (...) {
         _close(fd);
-        _unlink(temp.c_str());
+        _wunlink(temp.c_str());
         throw;
     }
     int saved = errno;
@@ -78,12 +81,12 @@ bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::str
         ok = false;
         saved = errno;
     }
-    if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (ok && !MoveFileExW(temp.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         ok = false;
         saved = EACCES;
     }
     if (!ok) {
-        _unlink(temp.c_str());
+        _wunlink(temp.c_str());
         why = std::strerror(saved);
     }
     return ok;

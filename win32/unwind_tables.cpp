@@ -4,8 +4,7 @@
 // every LoadLibrary / FreeLibrary of kelvara.dll would leave one kernel handle behind in the
 // host. Defining _Unwind_Find_FDE keeps libgcc's lookup, and with it the registration, out of
 // the DLL: nothing runs at load or unload, and a throw searches the DLL's own .eh_frame
-// section, which the image's section table names (kept to 8 characters by the link: see
-// win32/CMakeLists.txt). Only a throw inside the filter asks, so a straight walk is fast enough.
+// section, which the image's section table names in its 8 characters (see win32/CMakeLists.txt). Only a throw inside the filter asks, so a straight walk is fast enough.
 #include <windows.h>
 
 #include <cstdint>

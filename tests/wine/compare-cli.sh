@@ -2,8 +2,8 @@
 # compare-cli.sh RUNNER SESSION PREFIX KELVARA_EXE NATIVE_KELVARA WORK_DIR LIBRARY
 #
 # kelvara.exe under Wine keeps the Linux kelvara's import contract: for each invocation below,
-# the same exit status, the same message on stderr (line ends aside) and the same output file,
-# byte for byte, or none at all.
+# the same exit status, the same message on stderr (line ends aside, and the synopsis offering
+# only the formats kelvara.exe writes) and the same output file, byte for byte, or none at all.
 set -euo pipefail
 
 runner=$(realpath "$1") session=$2 prefix=$3 exe=$4 native=$5 work=$6 library=$7
@@ -49,6 +49,8 @@ for c in "${cases[@]}"; do
     windows_rc=0
     (cd "$work/$n/windows" && bash "$runner" run "$session" "$prefix" "$exe" "${args[@]}" >stdout 2>stderr) || windows_rc=$?
     tr -d '\r' <"$work/$n/windows/stderr" >"$work/$n/windows/stderr.lf"
+    # kelvara.exe's synopsis offers only the formats it writes.
+    sed -i 's/\[--format wmf|svg|png|pdf\] \[--dpi N | --size PX\]/[--format wmf|svg]/' "$work/$n/linux/stderr"
     problems=()
     ((linux_rc == windows_rc)) || problems+=("exit status: Linux $linux_rc, Windows $windows_rc")
     cmp -s "$work/$n/linux/stderr" "$work/$n/windows/stderr.lf" ||

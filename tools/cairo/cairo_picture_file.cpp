@@ -3,6 +3,8 @@
 #include "picture_file.h"
 #include "png_file.h"
 
+bool PictureFormatWritten(PictureFormat, std::string &) { return true; }
+
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
                        const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
                        std::string &error)

@@ -23,6 +23,17 @@ struct FilterExports {
 // its exports missing).
 FilterExports LoadFilter();
 
+// The library's path as the filter's block takes it: 8-bit characters that the filter's
+// CreateFileA opens as this very file, never as another. On Linux the path as it is. On Windows,
+// where the command holds paths as UTF-8, the path in the ANSI code page when it converts there
+// and back unchanged, else its short (8.3) form; never a look-alike that the code page's best
+// fit would make of it.
+struct FilterPath {
+    std::string bytes;  // for the block; empty when there is none
+    std::string why;    // why there is none; empty too when the file does not exist
+};
+FilterPath PathForFilter(const char *path);
+
 struct HostedImport {
     FilterError result = 0;             // ImportGR's code; 0 on success
     bool opened = false;                // whether the library file could be opened at all
@@ -47,10 +58,10 @@ struct KeptMetafile {
     KeptMetafile &operator=(const KeptMetafile &) = delete;
 };
 
-// `interactive` imports in ModeInteractive, with the progress dialog (on Linux a line on stderr
-// unless `quiet`, the name in it decoded from `codePage`, and Ctrl-C presses its Cancel);
-// otherwise in a mode without any dialog. With `kept`, the metafile goes there and
-// `metafileBits` stays empty.
+// `library` is a PathForFilter's bytes. `interactive` imports in ModeInteractive, with the
+// progress dialog (on Linux a line on stderr unless `quiet`, the name in it decoded from
+// `codePage`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
+// `kept`, the metafile goes there and `metafileBits` stays empty.
 HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
                                  bool quiet, KeptMetafile *kept = nullptr, int codePage = DefaultCodePage);
 

@@ -136,8 +136,15 @@ int ImportAndWrite(ImportArgs &args)
         std::fprintf(stderr, "kelvara: the filter kelvara.dll or one of its exports is missing\n");
         return 1;
     }
+    const FilterPath library = PathForFilter(args.library);
+    if (library.bytes.empty()) {
+        if (library.why.empty())
+            return ReportFailure(args.library, OutOfMemory, false);
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.library, library.why.c_str());
+        return 1;
+    }
     if (args.name) {
-        const NamedGraphic named = FindGraphicNamed(filter, args.library, args.name, args.codePage);
+        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name, args.codePage);
         if (named.result != 0)
             return ReportFailure(args.library, named.result, true);
         if (named.listed && named.index < 0) {
@@ -153,8 +160,8 @@ int ImportAndWrite(ImportArgs &args)
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, args.library, args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr,
-                            args.codePage);
+        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet,
+                            keep ? &kept : nullptr, args.codePage);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
@@ -203,6 +210,10 @@ int RunImport(int argc, char **argv)
         return status;
     if (!args.hasFormat && !FormatOf(args.out, args.format)) {
         std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
+        return 2;
+    }
+    if (std::string why; !PictureFormatWritten(args.format, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
         return 2;
     }
     try {

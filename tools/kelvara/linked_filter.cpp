@@ -3,3 +3,5 @@
 #include "platform/hooks/dialog_hooks.h"
 
 FilterExports LoadFilter() { return {PlatformFilterModule(), GetFilterInfo, GetFilterPreferences, ImportGR}; }
+
+FilterPath PathForFilter(const char *path) { return {path, {}}; }

@@ -2,9 +2,21 @@
 // drawn by cairo, which those builds do not have.
 #include "picture_file.h"
 
+namespace {
+const char *const Reason = "PNG and PDF are written by kelvara on Linux only";
+}
+
+bool PictureFormatWritten(PictureFormat format, std::string &why)
+{
+    if (format == PictureFormat::Wmf || format == PictureFormat::Svg)
+        return true;
+    why = Reason;
+    return false;
+}
+
 bool CairoPictureBytes(PictureFormat, const std::vector<uint8_t> &, int32_t, int32_t, const RasterScale &,
                        const std::string &, std::vector<uint8_t> &, std::string &error)
 {
-    error = "PNG and PDF are written by kelvara on Linux only";
+    error = Reason;
     return false;
 }

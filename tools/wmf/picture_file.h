@@ -38,6 +38,10 @@ bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, i
                        const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
                        std::string &error);
 
+// Whether this build writes `format`: WMF and SVG everywhere, PNG and PDF where cairo is linked.
+// False with the reason in `why`.
+bool PictureFormatWritten(PictureFormat format, std::string &why);
+
 // False, with the player's reason in `error`, when the metafile cannot be played. `title` is the
 // graphic's name as people read it (UTF-8): the SVG's <title>, the PDF's Title.
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,

@@ -1,8 +1,12 @@
 // kelvara: Kelvara graphics libraries listed and rendered to placeable WMF and SVG.
+// Only what a caller can call or catch is a value here: loadKelvara, and KelvaraError to test
+// a failure with instanceof; a Kelvara comes from loadKelvara and a Library from open.
 
 /** A failure of the filter, with its code: 5301 Not my file, 5309 Bad file data, 5311 Out of
- * memory, 5313 Metafile failed. `message` is "TEXT (CODE)", `text` the text alone. */
-export class KelvaraError extends Error {
+ * memory, 5313 Metafile failed. `message` is "TEXT (CODE)", `text` the text alone. Thrown by the
+ * package, never made by its callers. */
+export declare class KelvaraError extends Error {
+    private constructor();
     readonly name: 'KelvaraError';
     readonly code: number;
     readonly text: string;
@@ -10,7 +14,6 @@ export class KelvaraError extends Error {
 
 export interface ListedGraphic {
     index: number;
-    /** 8-bit: each character is one byte of the library (code 0 to 255). */
     name: string;
     /** The graphic's record offset in the library file. */
     offset: number;
@@ -34,7 +37,7 @@ export interface SvgPicture extends Picture {
     text: string;
 }
 
-export class Library {
+export interface Library {
     /** Throws KelvaraError. */
     list(): Listing;
     /** What `kelvara list` prints (with json, `kelvara list --json`), as bytes. */
@@ -47,13 +50,20 @@ export class Library {
     svg(index: number): SvgPicture;
 }
 
-export class Kelvara {
-    /** A library given as its bytes (copied); nothing is read until it is listed or rendered. */
-    open(bytes: Uint8Array | ArrayBuffer | ArrayBufferView): Library;
+export interface OpenOptions {
+    /** The code page of the library's names: a Windows number (1250-1258, 874, 932, 936, 949,
+     * 950, 437, 850) or a label such as "windows-1251" or "cp1251"; windows-1252 by default. */
+    codepage?: number | string;
+}
+
+export interface Kelvara {
+    /** A library given as its bytes (copied); nothing is read until it is listed or rendered.
+     * An unknown code page throws a RangeError that names it. */
+    open(bytes: Uint8Array | ArrayBuffer | ArrayBufferView, options?: OpenOptions): Library;
 }
 
 /** Loads the WebAssembly module (embedded in the package; no fetch, no network). */
-export function loadKelvara(): Promise<Kelvara>;
+export declare function loadKelvara(): Promise<Kelvara>;
 
 /** The pictures' units: 2160 to the inch. */
-export const UnitsPerInch: 2160;
+export declare const UnitsPerInch: 2160;

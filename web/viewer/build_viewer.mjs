@@ -1,26 +1,26 @@
 // Makes viewer.html, one file that works opened from disk: the module, the API, the zip
 // writer and the page's script inline, and a Content-Security-Policy that lets the page run
 // exactly these (by their hashes) and load nothing from anywhere.
-// Usage: node build_viewer.mjs PACKAGE_DIR OUT_HTML
+// Usage: node build_viewer.mjs PACKAGE_DIR API_SOURCE OUT_HTML
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [packageDir, out] = process.argv.slice(2);
+const [packageDir, apiSource, out] = process.argv.slice(2);
 const here = path.dirname(new URL(import.meta.url).pathname);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
-// The API is an ES module over the core's factory; in the page it is plain script after it.
-function asScript(api) {
-    const importLine = "import createKelvaraCore from './kelvara-core.cjs';\n";
-    if (!api.includes(importLine))
-        throw new Error('kelvara.mjs no longer imports the core as the viewer expects');
-    return api.replace(importLine, '').replace(/^export /gm, '');
+// The core built for the web and the API, one ES module with the page's script: the core's
+// export and the API's exports become the module's own names.
+function withoutExport(text, what, pattern) {
+    if (!pattern.test(text))
+        throw new Error(`${what} no longer has the exports the viewer expects`);
+    return text.replace(pattern, '');
 }
 
 const script = [
-    read(path.join(packageDir, 'kelvara-core.cjs')),
-    asScript(read(path.join(packageDir, 'kelvara.mjs'))),
+    withoutExport(read(path.join(packageDir, 'kelvara-core.browser.mjs')), 'the core', /^export default createKelvaraCore;?$/m),
+    withoutExport(read(apiSource), 'the API', /^export /gm),
     read(path.join(here, 'zip.js')),
     read(path.join(here, 'viewer.js')),
 ].join('\n;\n');

@@ -1,7 +1,11 @@
 // kelvara: Kelvara graphics libraries in JavaScript. The filter's own C++ core, compiled to
 // WebAssembly, lists a library given as bytes and renders its graphics to placeable WMF and SVG,
 // byte for byte what the `kelvara` command writes.
-import createKelvaraCore from './kelvara-core.cjs';
+//
+// The one source of the API: build_package.mjs makes of it the browser's ES module (the core
+// built for the web, no Node built-ins), the CommonJS module for node (the core built for node)
+// and the ES module for node over that one, and the viewer inlines it. `createKelvaraCore` is
+// the core's factory, given by each; `export` marks what the package exports.
 
 // A failure of the filter: `code` is its number (5301 Not my file, 5309 Bad file data,
 // 5311 Out of memory, 5313 Metafile failed), `message` its text.
@@ -52,7 +56,7 @@ class Core {
     }
 }
 
-export class Library {
+class Library {
     constructor(core, bytes) {
         this.core = core;
         this.bytes = asBytes(bytes).slice();
@@ -99,7 +103,7 @@ export class Library {
     }
 }
 
-export class Kelvara {
+class Kelvara {
     constructor(module) {
         this.core = new Core(module);
     }

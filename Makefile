@@ -16,7 +16,7 @@ CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Releas
 
 PREFIX ?= /usr/local
 
-.PHONY: setup native win32 asan tsan web test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall clean
+.PHONY: setup native win32 asan tsan web abi test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall clean
 
 setup:
 	@scripts/setup
@@ -83,6 +83,11 @@ bench-web: setup web
 # The main job on the bundled sample library.
 demo: native
 	@scripts/demo build/native/kelvara out
+
+# Stores the description of libkelvara's ABI that the guard holds the library to (tests/lib/abi.sh):
+# after a release, or with a new soname.
+abi: native
+	@bash tests/lib/abi.sh --store build/native/lib/libkelvara.so.1 .
 
 # Regenerates the bundled sample library with our writer.
 sample: native

@@ -12,6 +12,7 @@
 #include "console_streams.h"
 #include "failure.h"
 #include "kelvara_version.h"
+#include "options.h"
 #include "verbs.h"
 #include "wide_text.h"
 
@@ -34,10 +35,13 @@ int RunVerb(int argc, char **argv)
     try {
         if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
             PrintHelp(stdout);
-        } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        } else if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
             std::printf("kelvara %s\n", KELVARA_VERSION_STRING);
         } else if (const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr) {
             status = verb->run(argc - 2, argv + 2);
+        } else if (argc >= 2) {
+            std::fprintf(stderr, "kelvara: %s '%s'\n", argv[1][0] == '-' ? "unknown option" : "unknown verb", argv[1]);
+            return UsageError(WindowsImport);
         } else {
             PrintHelp(stderr);
             return 2;
@@ -58,12 +62,6 @@ int RunVerb(int argc, char **argv)
 }  // namespace
 
 const Verb *FindVerb(const char *name) { return std::strcmp(name, WindowsImport.name) == 0 ? &WindowsImport : nullptr; }
-
-int UsageError(const Verb &verb)
-{
-    std::fprintf(stderr, "usage: kelvara %s %s\n", verb.name, verb.usage);
-    return 2;
-}
 
 int wmain(int argc, wchar_t **argv)
 {

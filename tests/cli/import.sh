@@ -161,7 +161,42 @@ for args in "import" "import $demo" "import -o x.svg" "import $demo --index -o x
     grep -q . "$scratch/stderr" || fail "kelvara $args: nothing on stderr"
 done
 [[ -z $(ls -A "$scratch/failed") ]] || fail "usage errors left files: $(ls -A "$scratch/failed")"
+# What is wrong, on the line before the usage line.
+while IFS='|' read -r message args; do
+    [[ -n $args ]] || continue
+    # shellcheck disable=SC2086
+    (cd "$scratch/failed" && "$kelvara" import ${args//LIB/$demo} >/dev/null 2>"$scratch/stderr")
+    [[ $(head -n 1 "$scratch/stderr") == "kelvara import: $message" ]] ||
+        fail "import $args: said '$(head -n 1 "$scratch/stderr")', wanted 'kelvara import: $message'"
+    [[ $(sed -n 2p "$scratch/stderr") == "usage: kelvara import "* ]] || fail "import $args: no usage line"
+done <<<"
+unknown option '--bogus'|LIB --bogus -o x.svg
+unknown option '--bogus'|LIB --bogus=1 -o x.svg
+unknown option '-x'|LIB -x -o x.svg
+--index 'two' is not a number|LIB --index two -o x.svg
+--index '-o' is not a number|LIB --index -o x.svg
+--index must be -2147483648 to 2147483647|LIB --index 2147483648 -o x.svg
+--index needs a value|LIB -o x.svg --index
+--output needs a value|LIB -o
+--quiet takes no value|LIB --quiet=yes -o x.svg
+LIBRARY is missing|-o x.svg
+unexpected argument 'extra'|LIB extra -o x.svg
+-o OUT is missing|LIB --index 1
+"
+[[ -z $(ls -A "$scratch/failed") ]] || fail "usage errors left files: $(ls -A "$scratch/failed")"
+# Options spelled as GNU programs take them: the same file.
+cp "$demo" "$scratch/-dash.kqlib"
+for args in "--index=2 --output=$scratch/spelled.svg $demo" "$demo --ind 2 -qo$scratch/spelled.svg" \
+    "-o $scratch/spelled.svg --index 2 -- $scratch/-dash.kqlib"; do
+    rm -f "$scratch/spelled.svg"
+    # shellcheck disable=SC2086
+    "$kelvara" import $args || fail "import $args: status $?"
+    cmp -s "$scratch/spelled.svg" "$scratch/demo-2.svg" || fail "import $args: not graphic 2"
+done
+rm -f "$scratch/-dash.kqlib"
 "$kelvara" import --help | grep -q '^usage: kelvara import' || fail "import --help prints no usage"
+[[ $("$kelvara" import --bogus -h | head -n 1) == "usage: kelvara import "* ]] || fail "-h beside an error prints no help"
+[[ $("$kelvara" import --version) == "$("$kelvara" --version)" ]] || fail "import --version"
 
 echo "import: $graphics graphics checked, $failures failed"
 exit $((failures > 0))

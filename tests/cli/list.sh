@@ -71,5 +71,19 @@ for args in "list" "list a b" "list --bogus $three" "frobnicate"; do
     "$kelvara" $args 2>&1 >/dev/null | grep -q usage || fail "kelvara $args: no usage line"
 done
 expect 0 '*' "" -- --help
+# Each mistake named before the usage line.
+while IFS='|' read -r message args; do
+    [[ -n $args ]] || continue
+    # shellcheck disable=SC2086
+    [[ $("$kelvara" $args 2>&1 >/dev/null | head -n 1) == "$message" ]] ||
+        fail "kelvara $args: said '$("$kelvara" $args 2>&1 >/dev/null | head -n 1)', wanted '$message'"
+done <<<"
+kelvara: unknown verb 'frobnicate'|frobnicate $three
+kelvara: unknown option '--frob'|--frob
+kelvara list: unknown option '--bogus'|list --bogus $three
+kelvara list: LIBRARY is missing|list --json
+kelvara list: unexpected argument 'b'|list a b
+kelvara list: --json takes no value|list --json=yes $three
+"
 
 exit $((failures > 0))

@@ -205,5 +205,5 @@ read -r w h _ < <(png_facts one.png)
 ((w == 100 && h == 100)) || fail "one graphic: $w x $h"
 expect_status 1 "$kelvara" thumbnail foreign.kqlib nothing.png
 [[ ! -e nothing.png ]] || fail "a failed thumbnail left nothing.png"
-expect_status 2 "$kelvara" thumbnail "$lib" x.png --size 8
+expect_status 2 "$kelvara" thumbnail "$lib" x.png --size 0
 echo "pictures: all passed; PDF pages against poppler differ in at most $worst% of their pixels"

@@ -18,6 +18,8 @@ installed=(
     bin/kelvara share/man/man1/kelvara.1 share/mime/packages/kelvara.xml share/file/magic/kelvara
     share/thumbnailers/kelvara.thumbnailer
     share/inkscape/extensions/kelvara_input.inx share/inkscape/extensions/kelvara_input.py
+    share/bash-completion/completions/kelvara share/zsh/vendor-completions/_kelvara
+    share/fish/vendor_completions.d/kelvara.fish
 )
 
 # ---- staged for a package: everything under DESTDIR, naming the final prefix; no database ----
@@ -38,6 +40,14 @@ for f in "${installed[@]}"; do [[ -f $prefix/$f ]] || fail "install lacks $f"; d
 [[ -f $prefix/share/mime/mime.cache ]] || fail "install into a prefix did not update its mime database"
 grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thumbnailers/kelvara.thumbnailer" ||
     fail "thumbnailer Exec: $(cat "$prefix/share/thumbnailers/kelvara.thumbnailer")"
+# The shells find the completions where they were installed: bash-completion's loader beside
+# the command and under XDG_DATA_DIRS, fish under XDG_DATA_DIRS for a command on the PATH, zsh on
+# an fpath with its folder.
+[[ $(bash --norc -c 'source /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p kelvara' \
+    _ "$prefix/bin/kelvara") == "complete -F _kelvara kelvara" ]] || fail "bash does not load the installed completion"
+[[ $(PATH=$prefix/bin:$PATH fish -c 'complete -C "kelvara thumb"' | cut -f1) == thumbnail ]] || fail "fish does not find the installed completion"
+zsh -f -c "fpath=($prefix/share/zsh/vendor-completions \$fpath); autoload -Uz compinit && compinit -u -D &&
+    [[ \${_comps[kelvara]} == _kelvara ]]" || fail "zsh does not find the installed completion"
 lint=$(groff -man -ww -z "$prefix/share/man/man1/kelvara.1" 2>&1)
 [[ -z $lint ]] || fail "groff -man -ww: $lint"
 # Every verb the command offers has its section, and every option of its usage is explained.

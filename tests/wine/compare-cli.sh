@@ -34,6 +34,15 @@ cases=(
     "import @/library.kqlib"
     "import"
     "import @/library.kqlib -o @/no-such-dir/out.wmf"
+    "import @/library.kqlib --index=2 --output=out.wmf"
+    "import --output out.wmf @/library.kqlib --ind 2 -q"
+    "import -qoout.wmf -- @/library.kqlib"
+    "import @/library.kqlib --quiet=1 -o out.wmf"
+    "import @/library.kqlib --bogus=1 -o out.wmf"
+    "import @/library.kqlib -x -o out.wmf"
+    "import @/library.kqlib -o"
+    "import @/library.kqlib --dpi 10 -o out.wmf"
+    "import @/library.kqlib --bogus --help"
 )
 
 failures=0

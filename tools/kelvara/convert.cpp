@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "library_pdf.h"
 #include "listing.h"
 #include "manifest.h"
+#include "options.h"
 #include "output_folder.h"
 #include "picture.h"
 #include "picture_file.h"
@@ -49,53 +51,51 @@ bool ParseFormats(const std::string &list, std::vector<std::string> &formats)
     }
 }
 
-// 0: parsed; 2: a usage error, already reported; -1: --help, printed.
-int ParseOptions(int argc, char **argv, ConvertOptions &options)
+constexpr Option ConvertOptionTable[] = {
+    {"output", 'o', "DIR", "the folder to write into (made when missing)"},
+    {"format", 0, "F,...", "any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the default); pdf also "
+                           "writes the library as one PDF"},
+    {"jobs", 'j', "N", "graphics converted at once, 1 to 1024 (default: one per core)"},
+    {"update", 0, nullptr, "keep the files that are not older than their library"},
+    {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
+    {"ascii-names", 0, nullptr, "file and folder names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them"},
+};
+
+constexpr const char *ConvertNotes =
+    "Several PATHs, or a folder (searched for libraries by their content), are an archive: each\n"
+    "library goes to DIR/NAME/, listed in DIR/index.html and DIR/manifest.json with the files\n"
+    "skipped and why.\n"
+    "Exit status 0 when every graphic was converted, 1 when any failed.\n";
+
+// Empty when parsed, else the verb's exit status.
+std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
 {
     const Verb &verb = *FindVerb("convert");
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("usage: kelvara convert %s\n\n%s.\n"
-                        "  -o DIR           the folder to write into (made when missing)\n"
-                        "  --format F,...   any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the\n"
-                        "                   default); pdf also writes the library as one PDF, LIBRARY.pdf\n"
-                        "  --jobs N         graphics converted at once (default: one per core)\n"
-                        "  --update         keep the files that are not older than their library\n"
-                        "  --quiet          no progress bar and no summary unless a graphic failed\n"
-                        "Several PATHs, or a folder (searched for libraries by their content), are an\n"
-                        "archive: each library goes to DIR/NAME/, listed in DIR/index.html and\n"
-                        "DIR/manifest.json with the files skipped and why.\n"
-                        "Exit status 0 when every graphic was converted, 1 when any failed.\n",
-                        verb.usage, verb.summary);
-            return -1;
-        } else if ((arg == "-o" || arg == "--output") && hasValue) {
-            options.folder = argv[++i];
-        } else if (arg == "--format" && hasValue) {
-            if (!ParseFormats(argv[++i], options.formats))
-                return UsageError(verb);
-        } else if (arg == "--jobs" && hasValue) {
-            char *end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 1 || n > 1024)
-                return UsageError(verb);
-            options.jobs = static_cast<int>(n);
-        } else if (arg == "--quiet" || arg == "-q") {
-            options.quiet = true;
-        } else if (arg == "--update") {
-            options.update = true;
-        } else if (arg.starts_with("-")) {
-            return UsageError(verb);
-        } else {
-            options.paths.push_back(arg);
-        }
-    }
-    if (options.paths.empty() || options.folder.empty())
-        return UsageError(verb);
+    ParsedArgs parsed;
+    if (const auto done = ParseArgs(verb, ConvertOptionTable, argc, argv, parsed, ConvertNotes))
+        return done;
+    if (const char *formats = parsed.Value("format"))
+        if (!ParseFormats(formats, options.formats))
+            return UsageProblem(verb, std::string("unknown --format '") + formats +
+                                          "': any of svg, wmf, png, pdf, comma-separated, or both");
+    if (const char *jobs = parsed.Value("jobs"))
+        if (const int status = NumberOption(verb, "jobs", jobs, 1, 1024, options.jobs))
+            return status;
+    options.quiet = parsed.Has("quiet");
+    options.update = parsed.Has("update");
+    options.names = parsed.Has("ascii-names") ? NameRule::Ascii : NameRule::Readable;
+    if (const int status = CodePageOption(verb, parsed, options.codePage))
+        return status;
+    if (const char *folder = parsed.Value("output"))
+        options.folder = folder;
+    if (const int status = CheckOperands(verb, parsed, {"PATH"}, true))
+        return status;
+    options.paths.assign(parsed.operands.begin(), parsed.operands.end());
+    if (options.folder.empty())
+        return UsageProblem(verb, "-o DIR is missing");
     if (options.jobs == 0)
         options.jobs = DefaultJobs();
-    return 0;
+    return std::nullopt;
 }
 
 // With --update, a file of the folder that is not older than its library is kept.
@@ -327,8 +327,8 @@ int RunConvert(int argc, char **argv)
 {
     ConvertOptions options;
     try {
-        if (const int parsed = ParseOptions(argc, argv, options))
-            return parsed < 0 ? 0 : parsed;
+        if (const auto done = ParseOptions(argc, argv, options))
+            return *done;
         return Convert(options);
     } catch (const std::bad_alloc &) {
         return ReportOutOfMemory(options.paths.empty() ? "convert" : options.paths[0].c_str());

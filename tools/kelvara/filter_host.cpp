@@ -111,8 +111,8 @@ KeptMetafile::~KeptMetafile()
 }
 #endif
 
-HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept, int codePage)
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                 ImportDialogs dialogs, KeptMetafile *kept)
 {
     HostedImport out;
     // The block is freed on every way out, as a host that runs out of memory must free it too.
@@ -141,16 +141,16 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
 
     filter.getFilterPreferences(filter.module, nullptr, block, 0);
     bool named = NameFromQuery(block, out.name);
-    EditBlock(block, [&](PreferenceBlock &b) { b.mode = interactive ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
+    EditBlock(block, [&](PreferenceBlock &b) { b.mode = dialogs.progress ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
     {
 #ifndef _WIN32
         // Ctrl-C and the progress line are the import's only, however it ends.
         const struct Dialog {
-            bool interactive, showProgress;
-            Dialog(bool interactive, bool showProgress, const std::string &name, int codePage)
-                : interactive(interactive), showProgress(showProgress)
+            bool interrupts, showProgress;
+            Dialog(bool interrupts, bool showProgress, const std::string &name, int codePage)
+                : interrupts(interrupts), showProgress(showProgress)
             {
-                if (interactive)
+                if (interrupts)
                     PlatformCatchInterrupts(true);
                 if (showProgress)
                     BeginProgressDialogLine(name, ShownName(name, codePage));
@@ -159,13 +159,10 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
             {
                 if (showProgress)
                     EndProgressDialogLine();
-                if (interactive)
+                if (interrupts)
                     PlatformCatchInterrupts(false);
             }
-        } dialog(interactive, interactive && !quiet, out.name, codePage);
-#else
-        (void)quiet;
-        (void)codePage;
+        } dialog(dialogs.interrupts, dialogs.line, out.name, dialogs.codePage);
 #endif
         out.result = Import(filter, block, out, kept);
     }

@@ -58,12 +58,31 @@ struct KeptMetafile {
     KeptMetafile &operator=(const KeptMetafile &) = delete;
 };
 
-// `library` is a PathForFilter's bytes. `interactive` imports in ModeInteractive, with the
-// progress dialog (on Linux a line on stderr unless `quiet`, the name in it decoded from
-// `codePage`, and Ctrl-C presses its Cancel); otherwise in a mode without any dialog. With
-// `kept`, the metafile goes there and `metafileBits` stays empty.
-HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index, bool interactive,
-                                 bool quiet, KeptMetafile *kept = nullptr, int codePage = DefaultCodePage);
+// What an import shows. With `progress` it runs in ModeInteractive, with the progress dialog;
+// otherwise in a mode without any dialog. On Linux, `interrupts` makes Ctrl-C press its Cancel
+// and `line` draws it on stderr; without them the import touches neither signals nor stderr,
+// as a library must not.
+struct ImportDialogs {
+    bool progress = false;
+    bool interrupts = false;
+    bool line = false;
+    int codePage = DefaultCodePage;  // the line's name is decoded from it
+};
+
+// `library` is a PathForFilter's bytes. With `kept`, the metafile goes there and `metafileBits`
+// stays empty.
+HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                 ImportDialogs dialogs, KeptMetafile *kept = nullptr);
+
+// `interactive`: the progress dialog with Ctrl-C as its Cancel, and its line on stderr unless
+// `quiet`, the name on it decoded from `codePage`; otherwise no dialog at all.
+inline HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
+                                        bool interactive, bool quiet, KeptMetafile *kept = nullptr,
+                                        int codePage = DefaultCodePage)
+{
+    return ImportThroughFilter(filter, library, index,
+                               ImportDialogs{interactive, interactive, interactive && !quiet, codePage}, kept);
+}
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.
@@ -71,8 +90,7 @@ std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile);
 
 // The index of the first graphic whose directory name is exactly `name`, as its bytes or as its
 // text in the code page (UTF-8), found by query passes as a host would make them; -1 when none
-// has it. A failure the query leaves pending is in
-// `result`; a file that is no library at all (no pending error) has `listed` false, and the
+// has it. A failure the query leaves pending is in `result`; a file that is no library at all (no pending error) has `listed` false, and the
 // import tells why.
 struct NamedGraphic {
     FilterError result = 0;

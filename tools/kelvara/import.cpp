@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "failure.h"
+#include "options.h"
 #include "output.h"
 #include "filter_host.h"
 #include "picture_file.h"
@@ -44,61 +46,81 @@ bool FormatOf(const std::string &out, PictureFormat &format)
     return dot != std::string::npos && PictureFormatNamed(out.substr(dot + 1), format);
 }
 
-bool ParseIndex(const char *text, int32_t &index)
-{
-    errno = 0;
-    char *end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    index = static_cast<int32_t>(v);
-    return true;
-}
-
 std::string_view AsText(std::span<const uint8_t> bytes)
 {
     return std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
 
-bool ParsePositive(const char *text, int32_t &value) { return ParseIndex(text, value) && value > 0; }
+constexpr Option ImportOptions[] = {
+    {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
+    {"name", 0, "NAME", "the first graphic named exactly NAME, instead of --index"},
+    {"format", 0, "F", "wmf, svg, png or pdf, when OUT's ending does not say"},
+    {"dpi", 0, "N", "the PNG's pixels to the inch of the picture (default 96)"},
+    {"size", 0, "PX", "the PNG's pixels along its longer edge, instead of --dpi"},
+    {"quiet", 'q', nullptr, "no progress line"},
+    {"output", 'o', "OUT", "the file to write; - is standard output (SVG unless --format says)"},
+};
 
-// 0 when the arguments are complete, else the exit status for a usage error.
-int Parse(int argc, char **argv, ImportArgs &args)
+const char *WithArticle(PictureFormat format)
+{
+    static const char *const names[] = {"a WMF", "an SVG", "a PNG", "a PDF"};
+    return names[static_cast<int>(format)];
+}
+
+// Options that exclude each other, as the synopsis shows them.
+int Exclusive(const Verb &verb, const ParsedArgs &parsed, const char *one, const char *other)
+{
+    if (parsed.Has(one) && parsed.Has(other))
+        return UsageProblem(verb, std::string("--") + one + " and --" + other + " exclude each other");
+    return 0;
+}
+
+// Empty when the arguments are complete, else the verb's exit status.
+std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
 {
     const Verb &verb = *FindVerb("import");
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char *a = argv[i];
-        if (options && std::strcmp(a, "--") == 0) {
-            options = false;
-        } else if (options && (!std::strcmp(a, "--index") || !std::strcmp(a, "-o") || !std::strcmp(a, "--format") ||
-                               !std::strcmp(a, "--name") || !std::strcmp(a, "--dpi") || !std::strcmp(a, "--size"))) {
-            if (i + 1 >= argc)
-                return UsageError(verb);
-            const char *value = argv[++i];
-            if (!std::strcmp(a, "-o"))
-                args.out = value;
-            else if (!std::strcmp(a, "--name"))
-                args.name = value;
-            else if (!std::strcmp(a, "--format") && !(args.hasFormat = PictureFormatNamed(value, args.format)))
-                return UsageError(verb);
-            else if (!std::strcmp(a, "--index") && !ParseIndex(value, args.index))
-                return UsageError(verb);
-            else if (!std::strcmp(a, "--dpi") && !ParsePositive(value, args.scale.dpi))
-                return UsageError(verb);
-            else if (!std::strcmp(a, "--size") && !ParsePositive(value, args.scale.longerEdge))
-                return UsageError(verb);
-        } else if (options && !std::strcmp(a, "--quiet")) {
-            args.quiet = true;
-        } else if (options && a[0] == '-' && a[1] != '\0') {
-            return UsageError(verb);
-        } else if (args.library) {
-            return UsageError(verb);
-        } else {
-            args.library = a;
-        }
+    ParsedArgs parsed;
+    if (const auto done = ParseArgs(verb, ImportOptions, argc, argv, parsed))
+        return done;
+    args.out = parsed.Value("output");
+    args.name = parsed.Value("name");
+    args.quiet = parsed.Has("quiet");
+    if (const char *format = parsed.Value("format")) {
+        if (!PictureFormatNamed(format, args.format))
+            return UsageProblem(verb, std::string("unknown --format '") + format + "': wmf, svg, png or pdf");
+        args.hasFormat = true;
     }
-    return args.library && args.out ? 0 : UsageError(verb);
+    if (const char *index = parsed.Value("index"))
+        if (const int status = NumberOption(verb, "index", index, INT32_MIN, INT32_MAX, args.index))
+            return status;
+    for (const char *name : {"dpi", "size"})
+        if (const char *value = parsed.Value(name))
+            if (const int status = NumberOption(verb, name, value, 1, INT32_MAX,
+                                                *name == 'd' ? args.scale.dpi : args.scale.longerEdge))
+                return status;
+    if (const int status = Exclusive(verb, parsed, "index", "name"))
+        return status;
+    if (const int status = CodePageOption(verb, parsed, args.codePage))
+        return status;
+    if (const int status = Exclusive(verb, parsed, "dpi", "size"))
+        return status;
+    if (const int status = CheckOperands(verb, parsed, {"LIBRARY"}))
+        return status;
+    args.library = parsed.operands[0];
+    if (!args.out)
+        return UsageProblem(verb, "-o OUT is missing");
+    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
+        return 2;
+    }
+    if (std::string why; !PictureFormatWritten(args.format, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        return 2;
+    }
+    for (const char *name : {"dpi", "size"})
+        if (parsed.Has(name) && args.format != PictureFormat::Png)
+            return UsageProblem(verb, std::string("--") + name + " does not apply to " + WithArticle(args.format));
+    return std::nullopt;
 }
 
 // The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
@@ -201,21 +223,9 @@ int ImportAndWrite(ImportArgs &args)
 
 int RunImport(int argc, char **argv)
 {
-    const Verb &verb = *FindVerb("import");
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return PrintVerbHelp(verb);
     ImportArgs args;
-    if (const int status = Parse(argc, argv, args))
-        return status;
-    if (!args.hasFormat && !FormatOf(args.out, args.format)) {
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
-        return 2;
-    }
-    if (std::string why; !PictureFormatWritten(args.format, why)) {
-        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
-        return 2;
-    }
+    if (const auto done = Parse(argc, argv, args))
+        return *done;
     try {
         return ImportAndWrite(args);
     } catch (const std::bad_alloc &) {

@@ -8,37 +8,31 @@
 #include "code_page.h"
 #include "failure.h"
 #include "listing.h"
+#include "options.h"
 #include "output.h"
 #include "verbs.h"
+
+namespace {
+
+constexpr Option ListOptions[] = {
+    {"json", 0, nullptr, "the listing as JSON"},
+};
+
+}  // namespace
 
 int RunList(int argc, char **argv)
 {
     const Verb &verb = *FindVerb("list");
-    const char *path = nullptr;
-    bool json = false, options = true;
+    ParsedArgs args;
+    if (const auto done = ParseArgs(verb, ListOptions, argc, argv, args))
+        return *done;
+    if (const int status = CheckOperands(verb, args, {"LIBRARY"}))
+        return status;
     int codePage = DefaultCodePage;
-    for (int i = 0; i < argc; ++i) {
-        if (options && std::strcmp(argv[i], "--") == 0) {
-            options = false;
-            continue;
-        }
-        if (!options) {
-            if (path)
-                return UsageError(verb);
-            path = argv[i];
-            continue;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return PrintVerbHelp(verb);
-        if (std::strcmp(argv[i], "--json") == 0)
-            json = true;
-        else if (argv[i][0] == '-' || path)
-            return UsageError(verb);
-        else
-            path = argv[i];
-    }
-    if (!path)
-        return UsageError(verb);
+    if (const int status = CodePageOption(verb, args, codePage))
+        return status;
+    const char *path = args.operands[0];
+    const bool json = args.Has("json");
 
     // The whole text is made before any of it is written, so a failure leaves no half listing.
     std::string text;

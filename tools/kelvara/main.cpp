@@ -1,6 +1,5 @@
 // kelvara: the command-line host of the filter. `kelvara VERB ARGS...`; see --help.
 #include <cerrno>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +7,7 @@
 #include <new>
 
 #include "failure.h"
+#include "options.h"
 #include "verbs.h"
 
 static const Verb verbs[] = {
@@ -26,18 +26,23 @@ const Verb *FindVerb(const char *name)
     return nullptr;
 }
 
-int UsageError(const Verb &verb)
-{
-    std::fprintf(stderr, "usage: kelvara %s %s\n", verb.name, verb.usage);
-    return 2;
-}
-
 static void PrintHelp(std::FILE *to)
 {
     std::fprintf(to, "usage: kelvara VERB ARGS...\n\nverbs:\n");
     for (const Verb &v : verbs)
-        std::fprintf(to, "  kelvara %s %s\n      %s\n", v.name, v.usage, v.summary);
-    std::fprintf(to, "\nkelvara --help, or kelvara VERB --help, prints this text; kelvara --version the version.\n");
+        std::fprintf(to, "  %s\n      %s\n", UsageLine(v).c_str() + std::strlen("usage: "), v.summary);
+    std::fprintf(to, "\nkelvara --help prints this text, kelvara VERB --help the verb's options; kelvara --version "
+                     "the version.\n");
+}
+
+// What is not a verb: named, then the verbs there are.
+static int UnknownVerb(const char *given)
+{
+    std::fprintf(stderr, "kelvara: %s '%s'\nusage: kelvara VERB ARGS...   (VERB: ",
+                 given[0] == '-' ? "unknown option" : "unknown verb", given);
+    for (const Verb &v : verbs)
+        std::fprintf(stderr, "%s%s", v.name, &v == std::end(verbs) - 1 ? "; kelvara --help describes them)\n" : ", ");
+    return 2;
 }
 
 // The verb's status, unless what it wrote to standard output did not all arrive. A verb
@@ -46,15 +51,17 @@ static int RunVerb(int argc, char **argv)
 {
     int status = 0;
     try {
-        if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-            PrintHelp(stdout);
-        } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::printf("kelvara %s\n", KELVARA_VERSION);
-        } else if (const Verb *verb = argc >= 2 ? FindVerb(argv[1]) : nullptr) {
-            status = verb->run(argc - 2, argv + 2);
-        } else {
+        if (argc < 2) {
             PrintHelp(stderr);
             return 2;
+        } else if ((std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+            PrintHelp(stdout);
+        } else if (std::strcmp(argv[1], "--version") == 0) {
+            std::printf("kelvara %s\n", KELVARA_VERSION);
+        } else if (const Verb *verb = FindVerb(argv[1])) {
+            status = verb->run(argc - 2, argv + 2);
+        } else {
+            return UnknownVerb(argv[1]);
         }
         // What went through stdio (the help texts) is checked here; the verbs check their own.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

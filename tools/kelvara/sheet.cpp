@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
+#include "options.h"
 #include "shown_text.h"
 #include "output.h"
 #include "sheet_pages.h"
@@ -23,33 +25,40 @@ struct SheetArgs {
     int codePage = DefaultCodePage;
 };
 
-int Parse(int argc, char **argv, SheetArgs &args)
+constexpr Option SheetOptions[] = {
+    {"output", 'o', "SHEET", "the page: .svg (a layer per graphic), .pdf (an outline entry per graphic) or .png; - is "
+                             "stdout, with --format"},
+    {"format", 0, "F", "svg, pdf or png, when SHEET's ending does not say"},
+    {"dpi", 0, "N", "the PNG's resolution, 1 to 2400 (default 96)"},
+};
+
+constexpr const char *SheetNotes =
+    "Each graphic at its physical size, its name under it; the page is scaled down only past\n"
+    "200 inches. A graphic that cannot be drawn leaves an empty cell: exit status 1.\n";
+
+// Empty when the arguments are complete, else the verb's exit status.
+std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
 {
     const Verb &verb = *FindVerb("sheet");
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "-o" || a == "--format" || a == "--dpi") && i + 1 < argc) {
-            const char *value = argv[++i];
-            char *end = nullptr;
-            if (a == "-o") {
-                args.out = value;
-            } else if (a == "--format") {
-                if (!(args.hasFormat = PictureFormatNamed(value, args.format)) || args.format == PictureFormat::Wmf)
-                    return UsageError(verb);
-            } else {
-                const long dpi = std::strtol(value, &end, 10);
-                if (*value == '\0' || *end != '\0' || dpi < 1 || dpi > 2400)
-                    return UsageError(verb);
-                args.dpi = static_cast<int32_t>(dpi);
-            }
-        } else if (a.starts_with("-") || args.library) {
-            return UsageError(verb);
-        } else {
-            args.library = argv[i];
-        }
+    ParsedArgs parsed;
+    if (const auto done = ParseArgs(verb, SheetOptions, argc, argv, parsed, SheetNotes))
+        return done;
+    args.out = parsed.Value("output");
+    if (const char *format = parsed.Value("format")) {
+        if (!PictureFormatNamed(format, args.format) || args.format == PictureFormat::Wmf)
+            return UsageProblem(verb, std::string("unknown --format '") + format + "': svg, pdf or png");
+        args.hasFormat = true;
     }
-    if (!args.library || !args.out)
-        return UsageError(verb);
+    if (const char *dpi = parsed.Value("dpi"))
+        if (const int status = NumberOption(verb, "dpi", dpi, 1, 2400, args.dpi))
+            return status;
+    if (const int status = CodePageOption(verb, parsed, args.codePage))
+        return status;
+    if (const int status = CheckOperands(verb, parsed, {"LIBRARY"}))
+        return status;
+    args.library = parsed.operands[0];
+    if (!args.out)
+        return UsageProblem(verb, "-o SHEET is missing");
     if (!args.hasFormat) {
         const std::string out = args.out;
         const size_t dot = out.rfind('.');
@@ -59,28 +68,19 @@ int Parse(int argc, char **argv, SheetArgs &args)
             return 2;
         }
     }
-    return 0;
+    if (parsed.Has("dpi") && args.format != PictureFormat::Png)
+        return UsageProblem(verb, args.format == PictureFormat::Svg ? "--dpi does not apply to an SVG"
+                                                                    : "--dpi does not apply to a PDF");
+    return std::nullopt;
 }
 
 }  // namespace
 
 int RunSheet(int argc, char **argv)
 {
-    const Verb &verb = *FindVerb("sheet");
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintVerbHelp(verb);
-            std::printf("  -o SHEET     the page: .svg (a layer per graphic), .pdf (an outline entry per graphic)\n"
-                        "               or .png; - is stdout, with --format\n"
-                        "  --format F   svg, pdf or png, when SHEET's ending does not say\n"
-                        "  --dpi N      the PNG's resolution (default 96)\n"
-                        "Each graphic at its physical size, its name under it; the page is scaled down only past\n"
-                        "200 inches. A graphic that cannot be drawn leaves an empty cell: exit status 1.\n");
-            return 0;
-        }
     SheetArgs args;
-    if (const int status = Parse(argc, argv, args))
-        return status;
+    if (const auto done = Parse(argc, argv, args))
+        return *done;
 
     Listing listing;
     if (const int status = ReadGraphicsListing(args.library, args.codePage, listing))

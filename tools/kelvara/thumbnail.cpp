@@ -10,6 +10,7 @@
 #include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
+#include "options.h"
 #include "output.h"
 #include "png_file.h"
 #include "process_limits.h"
@@ -63,6 +64,10 @@ bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::v
     return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, bytes, why);
 }
 
+constexpr Option ThumbnailOptions[] = {
+    {"size", 0, "N", "the square's side in pixels, 1 to 2048 (default 256)"},
+};
+
 }  // namespace
 
 int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
@@ -86,39 +91,24 @@ int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vecto
 int RunThumbnail(int argc, char **argv)
 {
     const Verb &verb = *FindVerb("thumbnail");
-    const char *library = nullptr, *out = nullptr;
+    static const std::string notes =
+        "The first graphic fitted into the square, or the first four two by two; transparent\n"
+        "around them. It limits itself to " + std::to_string(Limits.cpuSeconds) + " s of CPU time, " +
+        std::to_string(Limits.wallSeconds) + " s in all and " + std::to_string(Limits.addressBytes >> 20) +
+        " MiB of address\nspace: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n";
+    ParsedArgs args;
+    if (const auto done = ParseArgs(verb, ThumbnailOptions, argc, argv, args, notes.c_str()))
+        return *done;
     int32_t size = DefaultThumbnailSize;
     int codePage = DefaultCodePage;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            PrintVerbHelp(verb);
-            std::printf("  --size N   the square's side in pixels (default %d, at most %d)\n"
-                        "The first graphic fitted into the square, or the first four two by two; transparent\n"
-                        "around them. It limits itself to %d s of CPU time, %d s in all and %d MiB of address\n"
-                        "space: past them, or when no graphic can be drawn, it writes nothing and exits 1.\n",
-                        DefaultThumbnailSize, MaxThumbnailSize, Limits.cpuSeconds, Limits.wallSeconds,
-                        static_cast<int>(Limits.addressBytes >> 20));
-            return 0;
-        }
-        if (a == "--size" && i + 1 < argc) {
-            char *end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 16 || n > MaxThumbnailSize)
-                return UsageError(verb);
-            size = static_cast<int32_t>(n);
-        } else if (a.starts_with("-") && a != "-") {
-            return UsageError(verb);
-        } else if (!library) {
-            library = argv[i];
-        } else if (!out) {
-            out = argv[i];
-        } else {
-            return UsageError(verb);
-        }
-    }
-    if (!library || !out)
-        return UsageError(verb);
+    if (const int status = CodePageOption(verb, args, codePage))
+        return status;
+    if (const char *value = args.Value("size"))
+        if (const int status = NumberOption(verb, "size", value, 1, MaxThumbnailSize, size))
+            return status;
+    if (const int status = CheckOperands(verb, args, {"LIBRARY", "OUT.png"}))
+        return status;
+    const char *library = args.operands[0], *out = args.operands[1];
     if (!LimitThisProcess(Limits)) {
         std::fprintf(stderr, "kelvara: cannot limit this process\n");
         return 1;

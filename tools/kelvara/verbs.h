@@ -2,8 +2,6 @@
 // The verbs of the kelvara command-line host. Each takes the arguments after its own name and
 // returns the process exit status: 0 success, 1 failure, 2 usage error.
 
-#include <cstdio>
-
 struct Verb {
     const char *name;
     const char *usage;    // the argument synopsis after the verb's name
@@ -24,12 +22,4 @@ inline constexpr Verb ImportVerb = {
     ".pdf (OUT - is stdout)",
     RunImport};
 
-// Prints "usage: kelvara NAME USAGE" to stderr and returns 2.
-int UsageError(const Verb &verb);
-// A verb's --help: the usage line and the summary on stdout; returns 0.
-inline int PrintVerbHelp(const Verb &verb)
-{
-    std::printf("usage: kelvara %s %s\n%s\n", verb.name, verb.usage, verb.summary);
-    return 0;
-}
 const Verb *FindVerb(const char *name);

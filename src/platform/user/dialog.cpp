@@ -70,17 +70,25 @@ HWND CreateDialogWindow(const DialogTemplate &t, HWND owner, DLGPROC proc, LPARA
     if (!dialog)
         return nullptr;
 
+    // Like the real call, one that runs out of memory half-way fails and leaves no window behind.
     std::vector<HWND> controls;
     HWND focus = nullptr;
-    for (const ControlTemplate &control : t.controls) {
-        controls.push_back(CreateControl(dialog, control));
-        if (!focus && (control.style & WS_TABSTOP))
-            focus = controls.back();
+    try {
+        controls.reserve(t.controls.size());
+        for (const ControlTemplate &control : t.controls) {
+            controls.push_back(CreateControl(dialog, control));
+            if (!focus && (control.style & WS_TABSTOP))
+                focus = controls.back();
+        }
+        Windows().With(dialog.bits, [&](PlatformWindow *w) { w->dialog.controls = std::move(controls); });
+        SetSystemMenuToStandard(dialog);
+        SendMessageA(dialog, WM_INITDIALOG, focus.bits, param);
+    } catch (const std::bad_alloc &) {
+        for (const HWND control : controls)
+            Windows().Remove(control.bits);
+        DestroyWindow(dialog);
+        return nullptr;
     }
-    Windows().With(dialog.bits, [&](PlatformWindow *w) { w->dialog.controls = controls; });
-    SetSystemMenuToStandard(dialog);
-
-    SendMessageA(dialog, WM_INITDIALOG, focus.bits, param);
     if (t.style & WS_VISIBLE)
         ShowWindow(dialog, SW_SHOW);
     return dialog;
@@ -189,7 +197,7 @@ void DialogManagerDestroying(HWND handle)
             return;
         owner = w->frame.owner;
         if (w->windowClass == WindowClass::Dialog)
-            controls = w->dialog.controls;
+            controls = std::move(w->dialog.controls);  // taken, not copied: destroying allocates nothing
     });
     for (const HWND control : controls)
         Windows().Remove(control.bits);

@@ -31,21 +31,112 @@ function writeAll(fd, bytes) {
 const out = (text) => writeAll(1, Buffer.from(text));
 const err = (text) => writeAll(2, Buffer.from(text));
 
+const usageLine = (name) => `usage: kelvara ${name} ${verbs[name].usage}\n`;
+
 function usageError(name) {
-    err(`usage: kelvara ${name} ${verbs[name].usage}\n`);
+    err(usageLine(name));
     return new Exit(2);
 }
 
-function verbHelp(name) {
-    out(`usage: kelvara ${name} ${verbs[name].usage}\n${verbs[name].summary}\n`);
+function usageProblem(name, problem) {
+    err(`kelvara ${name}: ${problem}\n`);
+    return usageError(name);
+}
+
+const commonOptions = [
+    { name: 'help', letter: 'h', help: 'print this help and exit' },
+    { name: 'version', help: 'print the version and exit' },
+];
+
+function verbHelp(name, table) {
+    let text = `${usageLine(name)}${verbs[name].summary}\n\noptions:\n`;
+    for (const o of [...table, ...commonOptions]) {
+        const spelled = `${o.letter ? `-${o.letter}, ` : '    '}--${o.name}${o.value ? ` ${o.value}` : ''}`;
+        text += `  ${spelled.padEnd(20)} ${o.help}\n`;
+    }
+    out(text);
     return new Exit(0);
+}
+
+// The verb's arguments as the native command's getopt_long reads them: --opt=value and --opt
+// value, a long name cut short while it stays unambiguous, letters run together, operands
+// anywhere, -- ending the options. Returns { given: Map, operands } or throws the Exit of
+// --help, --version or a usage error; --help wins over any error beside it.
+function parseArgs(name, table, args) {
+    const all = [...table, ...commonOptions];
+    const given = new Map(), operands = [];
+    let problem = null, help = false, showVersion = false;
+    const take = (o, value) => {
+        if (o.name === 'help')
+            help = true;
+        else if (o.name === 'version')
+            showVersion = true;
+        else
+            given.set(o.name, value);
+    };
+    for (let i = 0; i < args.length; ++i) {
+        const a = args[i];
+        if (a === '--') {
+            operands.push(...args.slice(i + 1));
+            break;
+        }
+        if (a.startsWith('--')) {
+            const eq = a.indexOf('=');
+            const spelled = eq < 0 ? a.slice(2) : a.slice(2, eq);
+            const matches = all.filter((o) => o.name.startsWith(spelled));
+            const o = all.find((o) => o.name === spelled) ?? (matches.length === 1 ? matches[0] : null);
+            if (o === null)
+                problem ??= `unknown option '${eq < 0 ? a : a.slice(0, eq)}'`;
+            else if (!o.value && eq >= 0)
+                problem ??= `--${o.name} takes no value`;
+            else if (o.value && eq < 0 && i + 1 >= args.length)
+                problem ??= `--${o.name} needs a value`;
+            else
+                take(o, o.value ? (eq < 0 ? args[++i] : a.slice(eq + 1)) : null);
+        } else if (a.startsWith('-') && a !== '-') {
+            for (let at = 1; at < a.length; ++at) {
+                const o = all.find((o) => o.letter === a[at]);
+                if (o === undefined) {
+                    problem ??= `unknown option '-${a[at]}'`;
+                } else if (!o.value) {
+                    take(o, null);
+                } else if (at + 1 < a.length) {
+                    take(o, a.slice(at + 1));
+                    break;
+                } else if (i + 1 < args.length) {
+                    take(o, args[++i]);
+                } else {
+                    problem ??= `--${o.name} needs a value`;
+                }
+            }
+        } else {
+            operands.push(a);
+        }
+    }
+    if (help)
+        throw verbHelp(name, table);
+    if (problem !== null)
+        throw usageProblem(name, problem);
+    if (showVersion) {
+        out(`kelvara ${version}\n`);
+        throw new Exit(0);
+    }
+    return { given, operands };
+}
+
+// The operands against their names: reports the first missing or the first one too many.
+function checkOperands(name, operands, names) {
+    if (operands.length < names.length)
+        throw usageProblem(name, `${names[operands.length]} is missing`);
+    if (operands.length > names.length)
+        throw usageProblem(name, `unexpected argument '${operands[names.length]}'`);
 }
 
 function help() {
     let text = 'usage: kelvara VERB ARGS...\n\nverbs:\n';
     for (const [name, v] of Object.entries(verbs))
         text += `  kelvara ${name} ${v.usage}\n      ${v.summary}\n`;
-    return text + '\nkelvara --help, or kelvara VERB --help, prints this text; kelvara --version the version.\n';
+    return text + '\nkelvara --help prints this text, kelvara VERB --help the verb\'s options; kelvara --version the version.\n';
 }
 
 // The system's own words for an error number, as strerror gives them.
@@ -73,27 +164,12 @@ function failed(file, e) {
     return new Exit(1);
 }
 
+const listOptions = [{ name: 'json', help: 'the listing as JSON' }];
+
 async function runList(args) {
-    let file = null, json = false, options = true;
-    for (const a of args) {
-        if (options && a === '--') {
-            options = false;
-        } else if (!options) {
-            if (file !== null)
-                return usageError('list');
-            file = a;
-        } else if (a === '--help' || a === '-h') {
-            return verbHelp('list');
-        } else if (a === '--json') {
-            json = true;
-        } else if (a.startsWith('-') || file !== null) {
-            return usageError('list');
-        } else {
-            file = a;
-        }
-    }
-    if (file === null)
-        return usageError('list');
+    const { given, operands } = parseArgs('list', listOptions, args);
+    checkOperands('list', operands, ['LIBRARY']);
+    const file = operands[0], json = given.has('json');
     const bytes = readLibrary(file);
     try {
         writeAll(1, (await loadKelvara()).open(bytes).listingText(json));
@@ -103,12 +179,14 @@ async function runList(args) {
     return new Exit(0);
 }
 
-// As strtol reads a decimal number, all of the text, within 32 bits.
-function parseIndex(text) {
+// As strtol reads a decimal number, all of the text, within [low, high]; else the usage error.
+function numberOption(verb, name, text, low, high) {
     if (!/^[ \t\n\v\f\r]*[+-]?[0-9]+$/.test(text))
-        return null;
+        throw usageProblem(verb, `--${name} '${text}' is not a number`);
     const v = BigInt(text.trim());
-    return v < -0x80000000n || v > 0x7fffffffn ? null : Number(v);
+    if (v < BigInt(low) || v > BigInt(high))
+        throw usageProblem(verb, `--${name} must be ${low} to ${high}`);
+    return Number(v);
 }
 
 function formatNamed(name) {
@@ -186,36 +264,25 @@ function writeOutput(file, bytes) {
     }
 }
 
+const importOptions = [
+    { name: 'index', value: 'N', help: "the graphic's index in the library's directory (default 0)" },
+    { name: 'format', value: 'F', help: "wmf or svg, when OUT's ending does not say" },
+    { name: 'quiet', letter: 'q', help: 'taken, as the native command takes it; there is no progress line' },
+    { name: 'output', letter: 'o', value: 'OUT', help: 'the file to write; - is standard output (SVG unless --format says)' },
+];
+
 async function runImport(args) {
-    if (args.includes('--help') || args.includes('-h'))
-        return verbHelp('import');
-    let file = null, outFile = null, index = 0, format = null, options = true;
-    for (let i = 0; i < args.length; ++i) {
-        const a = args[i];
-        if (options && a === '--') {
-            options = false;
-        } else if (options && (a === '--index' || a === '-o' || a === '--format')) {
-            if (i + 1 >= args.length)
-                return usageError('import');
-            const value = args[++i];
-            if (a === '-o')
-                outFile = value;
-            else if (a === '--format' && (format = formatNamed(value)) === null)
-                return usageError('import');
-            else if (a === '--index' && (index = parseIndex(value)) === null)
-                return usageError('import');
-        } else if (options && a === '--quiet') {
-            // no progress line to hide
-        } else if (options && a.startsWith('-') && a !== '-') {
-            return usageError('import');
-        } else if (file !== null) {
-            return usageError('import');
-        } else {
-            file = a;
-        }
-    }
-    if (file === null || outFile === null)
-        return usageError('import');
+    const { given, operands } = parseArgs('import', importOptions, args);
+    const outFile = given.get('output') ?? null;
+    let format = null, index = 0;
+    if (given.has('format') && (format = formatNamed(given.get('format'))) === null)
+        return usageProblem('import', `unknown --format '${given.get('format')}': wmf or svg`);
+    if (given.has('index'))
+        index = numberOption('import', 'index', given.get('index'), -2147483648, 2147483647);
+    checkOperands('import', operands, ['LIBRARY']);
+    const file = operands[0];
+    if (outFile === null)
+        return usageProblem('import', '-o OUT is missing');
     format = format ?? formatOf(outFile);
     if (format === null) {
         err(`kelvara: ${outFile}: OUT must end in .wmf or .svg, or give --format\n`);
@@ -237,15 +304,20 @@ async function main(argv) {
         out(help());
         return new Exit(0);
     }
-    if (argv.length === 1 && argv[0] === '--version') {
+    if (argv[0] === '--version') {
         out(`kelvara ${version}\n`);
         return new Exit(0);
     }
-    const verb = verbs[argv[0]];
-    if (argv.length === 0 || !Object.hasOwn(verbs, argv[0])) {
+    if (argv.length === 0) {
         err(help());
         return new Exit(2);
     }
+    if (!Object.hasOwn(verbs, argv[0])) {
+        err(`kelvara: ${argv[0].startsWith('-') ? 'unknown option' : 'unknown verb'} '${argv[0]}'\n` +
+            `usage: kelvara VERB ARGS...   (VERB: ${Object.keys(verbs).join(', ')}; kelvara --help describes them)\n`);
+        return new Exit(2);
+    }
+    const verb = verbs[argv[0]];
     return verb.run(argv.slice(1));
 }
 

@@ -1,0 +1,433 @@
+// libkelvara: the C interface of include/kelvara.h over the host's own pieces. A library is
+// opened as `kelvara list` reads it; a graphic is imported through the filter's three entry
+// points in the order a host calls them (filter_host.h), and its metafile written as `kelvara
+// convert` writes its files, so that every byte and every code is theirs.
+#include "kelvara.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "failure.h"
+#include "filter_host.h"
+#include "library_names.h"
+#include "kelvara_version.h"
+#include "listing.h"
+#include "output.h"
+#include "picture_file.h"
+#include "platform/hooks/dialog_hooks.h"
+#include "png_file.h"
+#include "res/resource.h"
+
+static_assert(KELVARA_NOT_MY_FILE == NotMyFile && KELVARA_BAD_FILE_DATA == BadFileData &&
+              KELVARA_OUT_OF_MEMORY == OutOfMemory && KELVARA_METAFILE_FAILED == MetafileFailed &&
+              KELVARA_CANCELLED == Cancelled);
+static_assert(KELVARA_KIND_SQUARE == KindSquare && KELVARA_KIND_TALL == KindTall && KELVARA_KIND_WIDE == KindWide);
+static_assert(KELVARA_FORMAT_WMF == int(PictureFormat::Wmf) && KELVARA_FORMAT_SVG == int(PictureFormat::Svg) &&
+              KELVARA_FORMAT_PNG == int(PictureFormat::Png) && KELVARA_FORMAT_PDF == int(PictureFormat::Pdf));
+static_assert(KELVARA_UNITS_PER_INCH == PictureUnitsPerInch);
+
+struct kelvara_library {
+    // The library's file, held open for the handle's life; the filter opens it by `path`, a
+    // name of this descriptor, so that the handle reads the file it was opened on and no other.
+    int fd = -1;
+    std::string path;
+    std::string name;  // UTF-8
+    GraphicKind kind = KindNone;
+    std::vector<std::string> names;  // UTF-8
+
+    ~kelvara_library()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+namespace {
+
+// Nothing thrown leaves the interface: the filter's code, or Out of memory for the host's own
+// allocations (and anything else the C++ library throws, which only a want of memory raises here).
+template <class Work>
+int Guarded(Work work) noexcept
+{
+    try {
+        return work();
+    } catch (FilterError code) {
+        return code;
+    } catch (...) {
+        return OutOfMemory;
+    }
+}
+
+// ---- opening ----
+
+bool WriteAll(int fd, const void *bytes, size_t length)
+{
+    const char *at = static_cast<const char *>(bytes);
+    while (length > 0) {
+        const ssize_t n = ::write(fd, at, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A file in memory holding `length` bytes, read from its start; -1 (errno set) when it cannot be had.
+int MemoryFile(const void *bytes, size_t length)
+{
+    const int fd = memfd_create("kelvara-library", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!WriteAll(fd, bytes, length) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+// A pipe or a device gives its bytes once: they are kept in memory, to be read for every graphic.
+int MemoryCopyOf(int from)
+{
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return MemoryFile(bytes.data(), bytes.size());
+}
+
+bool ReadOptions(const kelvara_open_options *options, LibraryNames &names)
+{
+    if (!options)
+        return names.Choose(nullptr);
+    if (options->size < sizeof(kelvara_open_options))
+        return false;
+    return names.Choose(options->codepage);
+}
+
+// The handle for the library file `fd`, which it owns from now on, whatever the result.
+int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
+{
+    auto library = std::unique_ptr<kelvara_library>(new kelvara_library);
+    library->fd = fd;
+    LibraryNames names;
+    if (!ReadOptions(options, names))
+        return KELVARA_INVALID_ARGUMENT;
+    library->path = "/proc/self/fd/" + std::to_string(fd);
+    bool opened = false;
+    const Listing listing = ReadLibraryListing(library->path.c_str(), opened);
+    library->name = names.Decode(listing.name);
+    library->kind = listing.kind;
+    library->names.reserve(listing.graphics.size());
+    for (const ListedGraphic &g : listing.graphics)
+        library->names.push_back(names.Decode(g.name));
+    *out = library.release();
+    return 0;
+}
+
+// ---- rendering ----
+
+// The filter's sequence keeps state of the process between its entry points (its progress
+// dialog), so one graphic at a time goes through it.
+std::mutex filterSequence;
+
+struct Progress {
+    kelvara_progress_fn report;
+    void *user;
+};
+const Progress *watched = nullptr;  // the import in the filter now, while it has a callback
+
+// The filter's progress bar moved: the caller hears of it, and stopping is a press of the
+// dialog's Cancel, which the filter takes at this very step.
+void WatchBar(HWND bar, int32_t position)
+{
+    if (watched && watched->report(watched->user, position) != 0)
+        PostMessageA(GetParent(bar), WM_COMMAND, IDCANCEL, 0);
+}
+
+// The graphic's metafile and bounds, imported as a host imports it.
+HostedImport Import(const kelvara_library &library, int index, const Progress *progress)
+{
+    const std::lock_guard<std::mutex> lock(filterSequence);
+    struct Watch {
+        explicit Watch(const Progress *progress)
+        {
+            watched = progress;
+            if (progress)
+                PlatformSetProgressObserver(WatchBar);
+        }
+        ~Watch()
+        {
+            PlatformSetProgressObserver(nullptr);
+            watched = nullptr;
+        }
+    } watch(progress);
+    ImportDialogs dialogs;
+    dialogs.progress = progress != nullptr;
+    return ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+}
+
+struct Rendering {
+    PictureFormat format = PictureFormat::Svg;
+    RasterScale scale;
+    Progress progress{nullptr, nullptr};
+};
+
+// The options as a rendering; false for one that asks for nothing this version can do.
+bool ReadOptions(const kelvara_render_options *options, PictureFormat byPath, Rendering &r)
+{
+    r.format = byPath;
+    if (!options)
+        return true;
+    if (options->size < sizeof(kelvara_render_options) || options->dpi < 0 || options->longer_edge < 0)
+        return false;
+    if (options->format != -1) {
+        if (options->format < KELVARA_FORMAT_WMF || options->format > KELVARA_FORMAT_PDF)
+            return false;
+        r.format = static_cast<PictureFormat>(options->format);
+    }
+    r.scale.dpi = options->dpi ? options->dpi : 96;
+    r.scale.longerEdge = options->longer_edge;
+    r.progress = {options->progress, options->progress_user};
+    return true;
+}
+
+// A graphic made ready to be written: everything that can fail but the writing has been done.
+struct Prepared {
+    PictureFormat format;
+    HostedImport picture;
+    SvgSurvey survey;            // SVG: written as it is made, after this survey
+    std::vector<uint8_t> bytes;  // PNG and PDF: the file
+};
+
+int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepared &out)
+{
+    if (!library)
+        return KELVARA_INVALID_ARGUMENT;
+    out.format = r.format;
+    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr);
+    if (out.picture.result != 0)
+        return out.picture.result;
+    // A raster too large at this scale is the caller's to change, not a fault of the graphic.
+    PixelSize pixels;
+    std::string why;
+    if (out.format == PictureFormat::Png && !RasterPixels(out.picture.right, out.picture.bottom, r.scale, pixels, why))
+        return KELVARA_INVALID_ARGUMENT;
+    const HostedImport &p = out.picture;
+    if (out.format == PictureFormat::Svg) {
+        out.survey = SurveySvg(p.metafileBits, p.right, p.bottom);
+        return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
+    }
+    if (out.format != PictureFormat::Wmf &&
+        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why))
+        return KELVARA_METAFILE_FAILED;
+    return 0;
+}
+
+// The writer's side: a caller's callback, which stops being called once it has refused.
+struct Writer {
+    kelvara_write_fn write;
+    void *user;
+    bool refused = false;
+
+    void Put(const void *bytes, size_t length)
+    {
+        if (!refused && length > 0 && write(user, bytes, length) != 0)
+            refused = true;
+    }
+};
+
+int Emit(const Prepared &prepared, Writer &to)
+{
+    const HostedImport &p = prepared.picture;
+    switch (prepared.format) {
+    case PictureFormat::Wmf: {
+        const std::vector<uint8_t> header = PlaceableHeader(p.right, p.bottom);
+        to.Put(header.data(), header.size());
+        to.Put(p.metafileBits.data(), p.metafileBits.size());
+        break;
+    }
+    case PictureFormat::Svg: {
+        SvgText out([&](std::string_view chunk) { to.Put(chunk.data(), chunk.size()); });
+        if (!WriteSvg(p.metafileBits, p.right, p.bottom, prepared.survey, out).empty())
+            return KELVARA_METAFILE_FAILED;  // the survey said it plays: never met
+        break;
+    }
+    default: to.Put(prepared.bytes.data(), prepared.bytes.size());
+    }
+    return to.refused ? KELVARA_WRITE_FAILED : 0;
+}
+
+// The format a path's ending names, in any letter case.
+bool FormatOfPath(const char *path, PictureFormat &format)
+{
+    const char *dot = std::strrchr(path, '.');
+    if (!dot || std::strchr(dot, '/'))
+        return false;
+    std::string ending = dot + 1;
+    for (char &c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return PictureFormatNamed(ending, format);
+}
+
+}  // namespace
+
+extern "C" {
+
+const char *kelvara_error_text(int code)
+{
+    switch (code) {
+    case KELVARA_OK: return "Success";
+    case KELVARA_WRITE_FAILED: return "Write failed";
+    case KELVARA_INVALID_ARGUMENT: return "Invalid argument";
+    default: return FailureMessage(code);
+    }
+}
+
+const char *kelvara_version(void) { return KELVARA_VERSION_STRING; }
+
+int kelvara_open_file(const char *path, const kelvara_open_options *options, kelvara_library **library)
+{
+    if (!path || !library)
+        return KELVARA_INVALID_ARGUMENT;
+    return Guarded([&] {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return KELVARA_OUT_OF_MEMORY;  // the filter's code for a file it cannot open; errno says why
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            return KELVARA_OUT_OF_MEMORY;
+        }
+        if (S_ISREG(st.st_mode))
+            return OpenOn(fd, options, library);
+        const int copy = MemoryCopyOf(fd);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return copy < 0 ? KELVARA_OUT_OF_MEMORY : OpenOn(copy, options, library);
+    });
+}
+
+int kelvara_open_memory(const void *bytes, size_t length, const kelvara_open_options *options,
+                        kelvara_library **library)
+{
+    if ((!bytes && length) || !library)
+        return KELVARA_INVALID_ARGUMENT;
+    return Guarded([&] {
+        const int fd = MemoryFile(bytes, length);
+        return fd < 0 ? KELVARA_OUT_OF_MEMORY : OpenOn(fd, options, library);
+    });
+}
+
+void kelvara_close(kelvara_library *library) { delete library; }
+
+const char *kelvara_library_name(const kelvara_library *library) { return library ? library->name.c_str() : ""; }
+
+int kelvara_library_kind(const kelvara_library *library) { return library ? library->kind : KELVARA_KIND_NONE; }
+
+const char *kelvara_kind_name(int kind) { return KindName(static_cast<GraphicKind>(kind)); }
+
+int kelvara_graphic_count(const kelvara_library *library)
+{
+    return library ? static_cast<int>(library->names.size()) : 0;
+}
+
+const char *kelvara_graphic_name(const kelvara_library *library, int index)
+{
+    if (!library || index < 0 || static_cast<size_t>(index) >= library->names.size())
+        return nullptr;
+    return library->names[static_cast<size_t>(index)].c_str();
+}
+
+int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size)
+{
+    if (!library || !size)
+        return KELVARA_INVALID_ARGUMENT;
+    return Guarded([&] {
+        const HostedImport picture = Import(*library, index, nullptr);
+        if (picture.result != 0)
+            return picture.result;
+        size->width = picture.right;
+        size->height = picture.bottom;
+        size->width_inches = picture.right / double(PictureUnitsPerInch);
+        size->height_inches = picture.bottom / double(PictureUnitsPerInch);
+        return 0;
+    });
+}
+
+int kelvara_render(const kelvara_library *library, int index, const kelvara_render_options *options,
+                   kelvara_write_fn write, void *user)
+{
+    Rendering rendering;
+    if (!write || !ReadOptions(options, PictureFormat::Svg, rendering) || (options && options->format == -1))
+        return KELVARA_INVALID_ARGUMENT;
+    return Guarded([&] {
+        Prepared prepared;
+        if (const int code = Prepare(library, index, rendering, prepared))
+            return code;
+        Writer to{write, user};
+        return Emit(prepared, to);
+    });
+}
+
+int kelvara_render_file(const kelvara_library *library, int index, const kelvara_render_options *options,
+                        const char *path)
+{
+    if (!path)
+        return KELVARA_INVALID_ARGUMENT;
+    PictureFormat byPath = PictureFormat::Svg;
+    const bool named = FormatOfPath(path, byPath);
+    Rendering rendering;
+    if (!ReadOptions(options, byPath, rendering) || (!named && (!options || options->format == -1)))
+        return KELVARA_INVALID_ARGUMENT;
+    return Guarded([&] {
+        Prepared prepared;
+        if (const int code = Prepare(library, index, rendering, prepared))
+            return code;
+        int code = 0;
+        int saved = 0;
+        std::string why;
+        const bool written = WriteOutputFilled(path, [&](int fd) {
+            Writer to{[](void *user, const void *bytes, size_t length) {
+                          return WriteAllToDescriptor(*static_cast<int *>(user),
+                                                      std::string_view(static_cast<const char *>(bytes), length))
+                                     ? 0
+                                     : 1;
+                      },
+                      &fd};
+            code = Emit(prepared, to);
+            saved = errno;
+            return code == 0;
+        }, why);
+        if (code == KELVARA_WRITE_FAILED)
+            errno = saved;
+        return code ? code : written ? 0 : KELVARA_WRITE_FAILED;
+    });
+}
+
+}  // extern "C"

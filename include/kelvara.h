@@ -81,8 +81,8 @@ typedef struct kelvara_open_options {
 /* Opens the library at `path` (NULL options: the defaults) and reads its directory; on success
  * *library is a new handle, which kelvara_close ends. The file is held open until then: a file
  * replaced or removed under the same path afterwards changes nothing of what the handle reads.
- * A file that cannot be opened is KELVARA_OUT_OF_MEMORY, as the filter reports it, with errno
- * saying why; on every other result errno is 0. */
+ * A file that cannot be opened or read is KELVARA_OUT_OF_MEMORY, as the filter reports it, with
+ * errno saying why; on every other failure errno is 0. */
 KELVARA_API int kelvara_open_file(const char *path, const kelvara_open_options *options, kelvara_library **library);
 
 /* The same for a library's `length` bytes at `bytes`, which are copied: the caller may free or
@@ -113,9 +113,9 @@ typedef struct kelvara_size {
 } kelvara_size;
 #define KELVARA_UNITS_PER_INCH 2160
 
-/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read, so
- * this costs what reading it costs, and fails as its rendering would (KELVARA_BAD_FILE_DATA for
- * a damaged graphic or an index outside the count). */
+/* Graphic `index`'s size, into *size. The size is known only once the graphic has been read: the
+ * first call for a graphic not yet rendered costs what reading it costs, and fails as its
+ * rendering would (KELVARA_BAD_FILE_DATA for a damaged graphic or an index outside the count). */
 KELVARA_API int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size);
 
 /* ------------------------------------------------------------------------------------------ */
@@ -155,8 +155,9 @@ KELVARA_API int kelvara_render(const kelvara_library *library, int index, const 
                                kelvara_write_fn write, void *user);
 
 /* The same into the file at `path`, which appears whole or not at all: the bytes go into a new
- * file beside it, renamed to `path` once complete. A device or a pipe (/dev/stdout, a FIFO) is
- * written into as it is. NULL options: the format by the path's ending, at 96 dpi. A file that
+ * file beside it, renamed to `path` once complete. A device or a pipe (/dev/null, a FIFO) is
+ * written into as it is, and a link to standard output (/dev/stdout) through a descriptor of its
+ * own: standard output stays open. "-" is a file of that name. NULL options: the format by the path's ending, at 96 dpi. A file that
  * cannot be written is KELVARA_WRITE_FAILED, with errno saying why. */
 KELVARA_API int kelvara_render_file(const kelvara_library *library, int index, const kelvara_render_options *options,
                                     const char *path);

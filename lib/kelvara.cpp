@@ -45,6 +45,11 @@ struct kelvara_library {
     GraphicKind kind = KindNone;
     std::vector<std::string> names;  // UTF-8
 
+    // The sizes of the graphics read so far ({0, 0} for one not yet read): a graphic's size is
+    // known only once it has been read, and a caller asks for it beside its rendering.
+    mutable std::mutex sizesTaken;
+    mutable std::vector<std::pair<int32_t, int32_t>> sizes;
+
     ~kelvara_library()
     {
         if (fd >= 0)
@@ -140,6 +145,7 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
     const Listing listing = ReadLibraryListing(library->path.c_str(), opened, names.CodePage());
     library->name = names.Decode(listing.bytes);
     library->kind = listing.kind;
+    library->sizes.resize(listing.graphics.size());
     library->names.reserve(listing.graphics.size());
     for (const ListedGraphic &g : listing.graphics)
         library->names.push_back(names.Decode(g.bytes));
@@ -186,7 +192,21 @@ HostedImport Import(const kelvara_library &library, int index, const Progress *p
     } watch(progress);
     ImportDialogs dialogs;
     dialogs.progress = progress != nullptr;
-    return ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+    HostedImport picture = ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+    if (picture.result == 0 && index >= 0 && static_cast<size_t>(index) < library.sizes.size()) {
+        const std::lock_guard<std::mutex> taking(library.sizesTaken);
+        library.sizes[static_cast<size_t>(index)] = {picture.right, picture.bottom};
+    }
+    return picture;
+}
+
+// The size of graphic `index` when it has been read before; {0, 0} when not.
+std::pair<int32_t, int32_t> KnownSize(const kelvara_library &library, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= library.sizes.size())
+        return {0, 0};
+    const std::lock_guard<std::mutex> taking(library.sizesTaken);
+    return library.sizes[static_cast<size_t>(index)];
 }
 
 struct Rendering {
@@ -295,6 +315,26 @@ bool FormatOfPath(const char *path, PictureFormat &format)
     return PictureFormatNamed(ending, format);
 }
 
+// The file at `path`, whole or not at all, as the command writes its files, but within a
+// caller's process: "-" is a file of that name, and standard output, when a link names it, is
+// written through a descriptor of its own and left open.
+bool WriteInto(const char *path, const OutputFill &fill)
+{
+    std::string why;
+    const std::string target = std::strcmp(path, "-") == 0 ? "./-" : path;
+    if (!NamesStandardOutput(target))
+        return WriteOutputFilled(target, fill, why);
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0)
+        return false;
+    bool ok = fill(fd);
+    const int saved = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (errno == 0)
+        errno = saved;
+    return ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -315,24 +355,28 @@ int kelvara_open_file(const char *path, const kelvara_open_options *options, kel
 {
     if (!path || !library)
         return KELVARA_INVALID_ARGUMENT;
-    return Guarded([&] {
+    int saved = 0;  // why the file could not be had: the one failure errno tells of
+    const int code = Guarded([&] {
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return KELVARA_OUT_OF_MEMORY;  // the filter's code for a file it cannot open; errno says why
         struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
             ::close(fd);
             errno = EISDIR;
-            return KELVARA_OUT_OF_MEMORY;
-        }
-        if (S_ISREG(st.st_mode))
+        } else if (fd >= 0 && S_ISREG(st.st_mode)) {
             return OpenOn(fd, options, library);
-        const int copy = MemoryCopyOf(fd);
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return copy < 0 ? KELVARA_OUT_OF_MEMORY : OpenOn(copy, options, library);
+        } else if (fd >= 0) {
+            const int copy = MemoryCopyOf(fd);
+            const int why = errno;
+            ::close(fd);
+            if (copy >= 0)
+                return OpenOn(copy, options, library);
+            errno = why;
+        }
+        saved = errno;
+        return KELVARA_OUT_OF_MEMORY;  // the filter's code for a file it cannot open
     });
+    errno = code != 0 ? saved : errno;
+    return code;
 }
 
 int kelvara_open_memory(const void *bytes, size_t length, const kelvara_open_options *options,
@@ -371,13 +415,17 @@ int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size
     if (!library || !size)
         return KELVARA_INVALID_ARGUMENT;
     return Guarded([&] {
-        const HostedImport picture = Import(*library, index, nullptr);
-        if (picture.result != 0)
-            return picture.result;
-        size->width = picture.right;
-        size->height = picture.bottom;
-        size->width_inches = picture.right / double(PictureUnitsPerInch);
-        size->height_inches = picture.bottom / double(PictureUnitsPerInch);
+        std::pair<int32_t, int32_t> known = KnownSize(*library, index);
+        if (known.first == 0) {
+            const HostedImport picture = Import(*library, index, nullptr);
+            if (picture.result != 0)
+                return picture.result;
+            known = {picture.right, picture.bottom};
+        }
+        size->width = known.first;
+        size->height = known.second;
+        size->width_inches = known.first / double(PictureUnitsPerInch);
+        size->height_inches = known.second / double(PictureUnitsPerInch);
         return 0;
     });
 }
@@ -413,8 +461,7 @@ int kelvara_render_file(const kelvara_library *library, int index, const kelvara
             return code;
         int code = 0;
         int saved = 0;
-        std::string why;
-        const bool written = WriteOutputFilled(path, [&](int fd) {
+        const OutputFill fill = [&](int fd) {
             Writer to{[](void *user, const void *bytes, size_t length) {
                           return WriteAllToDescriptor(*static_cast<int *>(user),
                                                       std::string_view(static_cast<const char *>(bytes), length))
@@ -425,7 +472,8 @@ int kelvara_render_file(const kelvara_library *library, int index, const kelvara
             code = Emit(prepared, to);
             saved = errno;
             return code == 0;
-        }, why);
+        };
+        const bool written = WriteInto(path, fill);
         if (code == KELVARA_WRITE_FAILED)
             errno = saved;
         return code ? code : written ? 0 : KELVARA_WRITE_FAILED;

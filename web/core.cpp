@@ -1,35 +1,100 @@
 // The module's C interface for the JavaScript API. The library is the file /library.kqlib (LibraryFile) in the
 // module's memory file system, written there by the caller; it is listed as `kelvara list` lists
 // it and its graphics imported through the filter's exports as `kelvara import` imports them, so
-// that the texts, bytes and codes are the command's own. Names are decoded from the code page
-// each call is given (a Windows number, see kelvara_code_page) by the text module, through
-// JavaScript's TextDecoder, so that every text handed back is UTF-8. Each call leaves one
-// answer behind, read with the getters until the next call.
+// that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
+// read with the getters until the next call. Names are decoded from the code page a call is
+// given (a Windows number, see kelvara_code_page; 0 is windows-1252) by the text module, through
+// JavaScript's TextDecoder, so that every text handed back is UTF-8. An answer of several files gives each one's size
+// (kelvara_part). A call that takes text (formats, paths) finds it in the input buffer, which
+// the caller fills after kelvara_input.
+//
+// A conversion is `kelvara convert`'s own: the graphics drawn from their records as it draws
+// them, and its manifest.json and index.html, those of an archive too, written by its code.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
+#include "archive_listing.h"
 #include "code_page.h"
+#include "contact_sheet.h"
+#include "conversion.h"
 #include "failure.h"
 #include "file_names.h"
 #include "filter_host.h"
 #include "listing.h"
+#include "manifest.h"
+#include "picture.h"
 #include "picture_file.h"
 #include "shown_text.h"
 
 namespace {
 
 constexpr char LibraryFile[] = "/library.kqlib";
+// The library being converted or added to an archive: a file of its own, so that the library
+// shown may change meanwhile.
+constexpr char ConversionFile[] = "/conversion.kqlib";
 
 struct Answer {
     FilterError code = 0;      // 0, or the filter's code
     std::string message;       // the failure's text; empty on success
     std::vector<uint8_t> bytes;
+    std::vector<uint32_t> parts;  // the size of each file in `bytes`, when it holds several
     int32_t right = 0, bottom = 0;
 };
 Answer answer;
+std::vector<uint8_t> input;
+
+// The input as NUL-separated fields.
+std::vector<std::string> InputFields()
+{
+    std::vector<std::string> fields;
+    const std::string_view all(reinterpret_cast<const char *>(input.data()), input.size());
+    for (size_t start = 0; start <= all.size();) {
+        const size_t end = std::min(all.find('\0', start), all.size());
+        fields.emplace_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+void AddPart(std::string_view text)
+{
+    answer.bytes.insert(answer.bytes.end(), text.begin(), text.end());
+    answer.parts.push_back(static_cast<uint32_t>(text.size()));
+}
+
+void AddPart(const std::vector<uint8_t> &bytes)
+{
+    AddPart(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+}
+
+// The library of the memory file system on its way through a conversion, as convert takes one.
+struct WebConversion {
+    Conversion conversion;
+    std::vector<std::string> formats;     // svg and wmf are made here, png by the caller
+    std::vector<int32_t> recordOffsets;
+    std::vector<int64_t> recordEnds;
+    PictureReader reader;
+};
+WebConversion *conversion = nullptr;
+
+// The graphic as it was before it was converted: its index, name and stem.
+GraphicResult Unconverted(const GraphicResult &g)
+{
+    GraphicResult fresh;
+    fresh.index = g.index;
+    fresh.name = g.name;
+    fresh.stem = g.stem;
+    return fresh;
+}
+
+// The archive: each library as it was listed and converted, and the files skipped.
+Archive archive;
 
 void Fail(FilterError code, std::string message)
 {
@@ -44,11 +109,11 @@ void FailAfterOpening(FilterError code, bool opened)
 }
 
 // False, with the failure as the answer, when the library cannot be listed.
-bool ReadListing(Listing &listing, int codePage)
+bool ReadListing(Listing &listing, int codePage, const char *file = LibraryFile)
 {
     bool opened = false;
     try {
-        listing = ReadLibraryListing(LibraryFile, opened, codePage);
+        listing = ReadLibraryListing(file, opened, codePage ? codePage : DefaultCodePage);
         return true;
     } catch (FilterError e) {
         FailAfterOpening(e, opened);
@@ -128,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t 
         std::string why;
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom,
                               svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
-                              ShownName(picture.name, codePage), answer.bytes, why)) {
+                              ShownName(picture.name, codePage ? codePage : DefaultCodePage), answer.bytes, why)) {
             Fail(MetafileFailed, why);
             return;
         }
@@ -137,6 +202,205 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t 
     });
 }
 
+// The input buffer, `size` bytes, for the next call that takes text.
+EMSCRIPTEN_KEEPALIVE uint8_t *kelvara_input(uint32_t size)
+{
+    try {
+        input.assign(size, 0);
+    } catch (const std::bad_alloc &) {
+        input.clear();
+        return nullptr;
+    }
+    return input.data();
+}
+
+// A conversion of the library in ConversionFile begins: the input is the formats, comma-separated, in the
+// order of the manifest's files (svg, wmf and png; png is drawn by the caller). The answer is
+// the graphics' file stems, one a line.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t ascii)
+{
+    delete conversion;
+    conversion = nullptr;
+    return Answering([&] {
+        Listing listing;
+        if (!ReadListing(listing, codePage, ConversionFile))
+            return;
+        auto *c = new WebConversion;
+        conversion = c;
+        const std::string list(input.begin(), input.end());
+        for (size_t start = 0; start <= list.size();) {
+            const size_t comma = std::min(list.find(',', start), list.size());
+            c->formats.push_back(list.substr(start, comma - start));
+            start = comma + 1;
+        }
+        c->conversion.libraryName = listing.name;
+        c->conversion.kind = listing.kind;
+        std::vector<std::string> names;
+        for (const ListedGraphic &g : listing.graphics) {
+            names.push_back(ascii ? g.bytes : g.name);
+            c->recordOffsets.push_back(g.offset);
+        }
+        const std::vector<std::string> stems = UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable);
+        c->conversion.graphics.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            GraphicResult &g = c->conversion.graphics[i];
+            g.index = static_cast<int32_t>(i);
+            g.name = listing.graphics[i].name;
+            g.stem = stems[i];
+            answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
+            answer.bytes.push_back('\n');
+        }
+        struct stat st;
+        const bool known = ::stat(ConversionFile, &st) == 0;
+        c->recordEnds = RecordEnds(c->recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
+    });
+}
+
+// Graphic `index` of the conversion, as convert makes it: its SVG and WMF files, each a part
+// in the order of the formats, its size as width and height; or the failure, kept for the
+// manifest too.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
+{
+    return Answering([&] {
+        if (!conversion || index < 0 || static_cast<size_t>(index) >= conversion->conversion.graphics.size()) {
+            Fail(BadFileData, FailureMessage(BadFileData));
+            return;
+        }
+        GraphicResult &g = conversion->conversion.graphics[static_cast<size_t>(index)];
+        g = Unconverted(g);
+        try {
+            const size_t i = static_cast<size_t>(index);
+            const ImportedPicture picture = ImportPictureAt(conversion->reader, ConversionFile, conversion->recordOffsets[i],
+                                                            conversion->recordEnds[i]);
+            g.width = answer.right = picture.right;
+            g.height = answer.bottom = picture.bottom;
+            for (const std::string &format : conversion->formats) {
+                PictureFormat as;
+                if (format != "png" && PictureFormatNamed(format, as)) {
+                    std::vector<uint8_t> bytes;
+                    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
+                                          ShownText(g.name), bytes, g.error)) {
+                        Fail(MetafileFailed, g.error);
+                        return;
+                    }
+                    AddPart(bytes);
+                }
+                g.files.push_back({format, g.stem + "." + format});
+            }
+            g.converted = true;
+        } catch (FilterError code) {
+            g.error = FailureMessage(code);
+            g.code = code;
+            Fail(code, g.error);
+        }
+        if (!g.converted)
+            g.files.clear();
+    });
+}
+
+// A file that the caller could not make after all (a PNG the browser could not draw): the
+// graphic is recorded as failed with `why`, the input.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_failed(int32_t index)
+{
+    return Answering([&] {
+        if (!conversion || index < 0 || static_cast<size_t>(index) >= conversion->conversion.graphics.size())
+            return;
+        GraphicResult &g = conversion->conversion.graphics[static_cast<size_t>(index)];
+        g = Unconverted(g);
+        g.error.assign(input.begin(), input.end());
+    });
+}
+
+// The conversion's manifest.json and index.html, in that order.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_texts()
+{
+    return Answering([&] {
+        if (!conversion)
+            return Fail(BadFileData, FailureMessage(BadFileData));
+        std::string text;
+        const TextPut put = [&](std::string_view piece) { text += piece; };
+        PutManifestJson(conversion->conversion, put);
+        AddPart(text);
+        text.clear();
+        PutContactSheetHtml(conversion->conversion, put);
+        AddPart(text);
+    });
+}
+
+// An archive begins, empty.
+EMSCRIPTEN_KEEPALIVE void kelvara_archive_begin()
+{
+    archive = Archive{};
+}
+
+// The library in ConversionFile, found at the path that is the input, is listed into the
+// archive; the answer is its failure, if it has one.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_library(int32_t codePage)
+{
+    return Answering([&] {
+        ArchivedLibrary a;
+        a.path.assign(input.begin(), input.end());
+        Listing listing;
+        if (ReadListing(listing, codePage, ConversionFile)) {
+            a.name = listing.name;
+            a.kind = listing.kind;
+            a.count = static_cast<int32_t>(listing.graphics.size());
+        } else {
+            a.error = answer.message;
+            a.code = answer.code;
+        }
+        archive.libraries.push_back(std::move(a));
+    });
+}
+
+// A file that is no library, or could not be read: the input is its path and the reason.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_skipped()
+{
+    return Answering([&] {
+        const std::vector<std::string> fields = InputFields();
+        archive.skipped.push_back({fields[0], fields.size() > 1 ? fields[1] : "", false});
+    });
+}
+
+// The output folders of the archive's libraries, one a line in the order they were added (an
+// empty line for a library that failed): safe and unique as convert names them.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_folders()
+{
+    return Answering([&] {
+        std::vector<std::string> names = {"index.html", "manifest.json"};
+        for (const ArchivedLibrary &a : archive.libraries)
+            if (a.error.empty())
+                names.push_back(a.name);
+        const std::vector<std::string> stems = UniqueFileStems(names, NameRule::Readable);
+        size_t next = 2;
+        for (ArchivedLibrary &a : archive.libraries) {
+            a.folder = a.error.empty() ? stems[next++] : "";
+            answer.bytes.insert(answer.bytes.end(), a.folder.begin(), a.folder.end());
+            answer.bytes.push_back('\n');
+        }
+    });
+}
+
+// Library `at` of the archive has been converted, as the conversion now kept says.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_converted(int32_t at)
+{
+    return Answering([&] {
+        if (conversion && at >= 0 && static_cast<size_t>(at) < archive.libraries.size())
+            archive.libraries[static_cast<size_t>(at)].failed = conversion->conversion.Failed();
+    });
+}
+
+// The archive's manifest.json and index.html, in that order.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_texts()
+{
+    return Answering([&] {
+        AddPart(ArchiveManifestJson(archive));
+        AddPart(ArchiveIndexHtml(archive));
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t kelvara_parts() { return static_cast<uint32_t>(answer.parts.size()); }
+EMSCRIPTEN_KEEPALIVE uint32_t kelvara_part(uint32_t k) { return k < answer.parts.size() ? answer.parts[k] : 0; }
 EMSCRIPTEN_KEEPALIVE const char *kelvara_message() { return answer.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t *kelvara_data() { return answer.bytes.data(); }
 EMSCRIPTEN_KEEPALIVE uint32_t kelvara_size() { return static_cast<uint32_t>(answer.bytes.size()); }

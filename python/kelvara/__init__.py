@@ -33,7 +33,8 @@ Progress = Callable[[int], Optional[bool]]
 
 def version() -> str:
     """The C library's version, which is this package's."""
-    return lib.kelvara_version().decode()
+    text: str = lib.kelvara_version().decode()
+    return text
 
 
 __version__ = version()
@@ -65,7 +66,7 @@ class _Callbacks:
         self.raised: Optional[BaseException] = None
         self.user_progress = progress
         self.write = WRITE(self._write)
-        self.progress = PROGRESS(self._progress) if progress else PROGRESS()
+        self.progress = PROGRESS(self._progress) if progress else PROGRESS(0)  # 0: none
 
     def _write(self, _user: object, data: int, length: int) -> int:
         self.chunks.append(ctypes.string_at(data, length))
@@ -151,7 +152,7 @@ class Graphic:
         """One vector page of the graphic's physical size."""
         return self._render("pdf", progress=progress)
 
-    def save(self, path: Union[str, os.PathLike], dpi: int = 96, size: Optional[int] = None,
+    def save(self, path: Union[str, "os.PathLike[str]"], dpi: int = 96, size: Optional[int] = None,
              progress: Optional[Progress] = None) -> None:
         """Writes the graphic to `path` in the format of its ending (.svg, .wmf, .png, .pdf). The
         file appears whole or not at all."""
@@ -175,7 +176,7 @@ class Library:
         self.name: str = lib.kelvara_library_name(handle).decode()
         self.kind: str = lib.kelvara_kind_name(lib.kelvara_library_kind(handle)).decode()
         count = lib.kelvara_graphic_count(handle)
-        self._names = [lib.kelvara_graphic_name(handle, i).decode() for i in range(count)]
+        self._names: list[str] = [lib.kelvara_graphic_name(handle, i).decode() for i in range(count)]
         self._graphics = [Graphic(self, i) for i in range(count)]
 
     def _live(self) -> ctypes.c_void_p:
@@ -222,7 +223,7 @@ class Library:
         raise KeyError(name)
 
 
-def open(source: Union[str, bytes, bytearray, memoryview, os.PathLike], codepage: Optional[str] = None) -> Library:
+def open(source: Union[str, bytes, bytearray, memoryview, "os.PathLike[str]"], codepage: Optional[str] = None) -> Library:
     """Opens a library from its path, or from its bytes. `codepage` names the code page its names
     are written in (iconv's names, or a Windows number); windows-1252 when None."""
     options = OpenOptions(ctypes.sizeof(OpenOptions), codepage.encode() if codepage else None)

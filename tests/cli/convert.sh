@@ -89,7 +89,8 @@ grep -q 'Café €�ÿ' "$sheet" || fail "8-bit names are not shown as windows-
 "$testlib" failing failing.kqlib
 expect_status 1 "$kelvara" convert failing.kqlib -o failed --quiet
 grep -q 'converted 4 of 5 graphics' err.txt || fail "summary: $(cat err.txt)"
-grep -q '2 "Broken": Bad file data (5309)' err.txt || fail "the summary names the failure: $(cat err.txt)"
+[[ $(cat err.txt) == 'kelvara: failing.kqlib: graphic 2 "Broken": Bad file data (5309)
+kelvara: failing.kqlib: converted 4 of 5 graphics into failed' ]] || fail "the failure is not named before the summary: $(cat err.txt)"
 for stem in First Second Fourth Fifth; do
     [[ -s failed/$stem.svg && -s failed/$stem.wmf ]] || fail "$stem was not converted"
 done

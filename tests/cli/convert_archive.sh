@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# kelvara convert over an archive: libraries found by content in nested folders, each in a
-# folder of its own, the files that are not libraries or cannot be read skipped with their
-# reason, links that leave the tree or loop not followed, one progress bar, and --update.
+# kelvara convert over an archive: libraries found by content in nested folders, each in the
+# folder its path names, the files that are not libraries or cannot be read skipped with their
+# reason, links that leave the tree or loop not followed, one progress bar, each failure named,
+# and --update, which takes away what it wrote before and no graphic claims now.
 set -euo pipefail
 kelvara=$1 scratch=$3
 testlib=$(dirname "$kelvara")/kelvara-testlib
@@ -56,15 +57,18 @@ libs = {l["path"]: l for l in m["libraries"]}
 assert list(libs) == ["tree/cd1/Shapes.kqlib", "tree/cd1/dir.kqlib/inner", "tree/cd1/odd.kqlib", "tree/cd1/same.kqlib",
                       "tree/cd1/sub/deeper/noext", "tree/cd2/other/more.kqlib"], list(libs)
 folders = {p: l.get("folder") for p, l in libs.items()}
-assert folders["tree/cd1/Shapes.kqlib"] == "Clip art" and folders["tree/cd1/same.kqlib"] == "Clip art-2", folders
-assert folders["tree/cd2/other/more.kqlib"] == "Clip art-3" and folders["tree/cd1/sub/deeper/noext"] == "Tall ones", folders
+# Several PATHs: each library under its PATH's name, then its path there, without .kqlib.
+assert folders == {"tree/cd1/Shapes.kqlib": "tree/cd1/Shapes", "tree/cd1/dir.kqlib/inner": "tree/cd1/dir.kqlib/inner",
+                   "tree/cd1/odd.kqlib": None, "tree/cd1/same.kqlib": "tree/cd1/same",
+                   "tree/cd1/sub/deeper/noext": "tree/cd1/sub/deeper/noext",
+                   "tree/cd2/other/more.kqlib": "tree/cd2/other/more"}, folders
 assert libs["tree/cd1/odd.kqlib"]["error"] == {"message": "Bad file data", "code": 5309} and folders["tree/cd1/odd.kqlib"] is None
 for path, want in {"tree/cd1/Shapes.kqlib": ("square", 3), "tree/cd1/same.kqlib": ("wide", 1),
                    "tree/cd1/sub/deeper/noext": ("tall", 2), "tree/cd2/other/more.kqlib": ("square", 2)}.items():
     l = libs[path]
     assert (l["kind"], l["count"], l["failed"]) == want + (0,), l
     sub = json.load(open(os.path.join(out, l["folder"], "manifest.json"), encoding="utf-8"))
-    assert sub["count"] == want[1] and sub["library"] == l["library"], sub
+    assert sub["count"] == want[1] and sub["library"] == l["library"] and sub["path"] == path, sub
     for g in sub["graphics"]:
         for name in g["files"].values():
             assert os.path.getsize(os.path.join(out, l["folder"], name)) > 0, name
@@ -86,11 +90,14 @@ for path, reason in want.items():
 assert len(skipped) == len(want), skipped
 PY
 # The outside library was never read: no folder of its name.
-[[ ! -e out/Outside ]] || fail "a link out of the tree was followed"
-# The archive's page links each library's contact sheet with its name, kind and count.
-for folder in "Clip art" "Clip art-2" "Clip art-3" "Tall ones" Inner; do
+[[ ! -e out/tree/cd1/sub/escape ]] || fail "a link out of the tree was followed"
+# The archive's page links each library's contact sheet with its name, kind and count, and each
+# sheet links back to it.
+for folder in tree/cd1/Shapes tree/cd1/same tree/cd2/other/more tree/cd1/sub/deeper/noext tree/cd1/dir.kqlib/inner; do
     [[ -s out/$folder/index.html ]] || fail "no contact sheet in $folder"
-    grep -q "<a href=\"${folder// /%20}/index.html\">" out/index.html || fail "index.html does not link $folder"
+    grep -q "<a href=\"$folder/index.html\">" out/index.html || fail "index.html does not link $folder"
+    up=$(grep -o '<a class="archive" href="[^"]*"' "out/$folder/index.html" | sed 's/.*href="//; s/"$//')
+    [[ $(realpath -m "out/$folder/$up") == $(realpath out/index.html) ]] || fail "$folder/index.html links $up for the archive"
 done
 grep -q 'Tall ones</a>.*<td>tall</td><td class="count">2' out/index.html || fail "index.html row: $(grep Tall out/index.html)"
 grep -q 'Bad file data (5309)' out/index.html || fail "index.html does not show the failed library"
@@ -110,29 +117,89 @@ grep -q '/9 graphics' tty.txt || fail "no progress bar over all 9 graphics: $(ca
 find tree -type f -name '*' ! -name locked.kqlib -exec touch -d '2001-01-01' {} +
 find out -type f -exec touch -d '2010-01-01' {} +
 touch tree/cd1/same.kqlib              # changed since
-rm "out/Tall ones/Graphic 1.svg"       # lost
+rm 'out/tree/cd1/sub/deeper/noext/Graphic 1.svg'  # lost
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
-[[ -s "out/Tall ones/Graphic 1.svg" ]] || fail "--update did not write the missing file"
+[[ -s 'out/tree/cd1/sub/deeper/noext/Graphic 1.svg' ]] || fail "--update did not write the missing file"
 newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' '|')
-want="out/Clip art-2/Graphic 0.svg|out/Clip art-2/Graphic 0.wmf|out/Tall ones/Graphic 1.svg|"
+want="out/tree/cd1/same/Graphic 0.svg|out/tree/cd1/same/Graphic 0.wmf|out/tree/cd1/sub/deeper/noext/Graphic 1.svg|"
 [[ $newer == "$want" ]] || fail "--update rewrote: $newer, expected: $want"
 diff -r out one >/dev/null || fail "--update changed what the files hold"
 # A manifest cut short and a sheet with more after it are not what the run makes: both rewritten.
-head -c 100 "out/Tall ones/manifest.json" >cut && mv cut "out/Tall ones/manifest.json"
-echo more >>"out/Tall ones/index.html"
+head -c 100 out/tree/cd1/sub/deeper/noext/manifest.json >cut && mv cut out/tree/cd1/sub/deeper/noext/manifest.json
+echo more >>out/tree/cd1/sub/deeper/noext/index.html
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
 diff -r out one >/dev/null || fail "--update kept a manifest or sheet that differs from the run's"
 
 # ---- each library's own PDF in its folder, and kept by --update ----
+# One folder as the only PATH: the folders are its libraries' paths inside it.
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --quiet
-for pdf in "Clip art/Clip art.pdf" "Clip art-2/Clip art.pdf" "Tall ones/Tall ones.pdf" Inner/Inner.pdf; do
+for pdf in "cd1/Shapes/Clip art.pdf" "cd1/same/Clip art.pdf" "cd1/sub/deeper/noext/Tall ones.pdf" cd1/dir.kqlib/inner/Inner.pdf; do
     [[ $(head -c 5 "pdfs/$pdf") == %PDF- ]] || fail "no library PDF $pdf"
+    name=$(basename "$pdf")
+    grep -q "<a class=\"pdf\" href=\"${name// /%20}\">" "pdfs/$(dirname "$pdf")/index.html" ||
+        fail "$(dirname "$pdf")/index.html does not link its PDF"
 done
-touch -d '2010-01-01' "pdfs/Tall ones/Tall ones.pdf"  # newer than its library still
-rm pdfs/Inner/Inner.pdf
+touch -d '2010-01-01' 'pdfs/cd1/sub/deeper/noext/Tall ones.pdf'  # newer than its library still
+rm pdfs/cd1/dir.kqlib/inner/Inner.pdf
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --update --quiet
-[[ -s pdfs/Inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
-[[ -z $(find "pdfs/Tall ones/Tall ones.pdf" -newermt '2010-01-02') ]] || fail "--update rewrote a library PDF not older than its library"
+[[ -s pdfs/cd1/dir.kqlib/inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
+[[ -z $(find 'pdfs/cd1/sub/deeper/noext/Tall ones.pdf' -newermt '2010-01-02') ]] ||
+    fail "--update rewrote a library PDF not older than its library"
+
+# ---- folders that follow the tree, and stay when it changes; --update takes away only what it wrote ----
+mkdir -p cd/clipart cd/photos
+"$testlib" kind cd/clipart/Animals.KQLIB KQA "Clip art" 1
+"$testlib" kind cd/clipart/animals.kqlib KQA "Clip art" 2  # the same folder, letter case aside
+"$testlib" kind cd/photos/boats.kqlib KQB "Clip art" 2
+"$testlib" kind cd/old.kqlib KQC "Old" 1
+expect_status 0 "$kelvara" convert cd -o trace --quiet
+folders() { python3 -c 'import json, sys; print(" ".join(l["path"] + "=" + l["folder"] for l in json.load(open(sys.argv[1]))["libraries"]))' "$1"; }
+[[ $(folders trace/manifest.json) == "cd/clipart/Animals.KQLIB=clipart/Animals cd/clipart/animals.kqlib=clipart/animals-2 cd/old.kqlib=old cd/photos/boats.kqlib=photos/boats" ]] ||
+    fail "folders: $(folders trace/manifest.json)"
+echo mine >trace/clipart/animals-2/notes.txt  # the user's own, in folders of the run's
+echo mine >trace/photos/boats/mine.svg
+# The tree changes: a library before the others, one gone, one with a graphic fewer, one whole gone.
+"$testlib" kind cd/clipart/aardvark.kqlib KQA "Clip art" 1
+"$testlib" kind cd/clipart/animals.kqlib KQA "Clip art" 1
+rm cd/photos/boats.kqlib cd/old.kqlib
+expect_status 0 "$kelvara" convert cd -o trace --update --quiet
+[[ $(folders trace/manifest.json) == "cd/clipart/Animals.KQLIB=clipart/Animals cd/clipart/aardvark.kqlib=clipart/aardvark cd/clipart/animals.kqlib=clipart/animals-2" ]] ||
+    fail "folders after the change: $(folders trace/manifest.json)"
+left=$(cd trace && find . -type f -o -type d -empty | sort | tr '\n' '|')
+want="./clipart/Animals/Graphic 0.svg|./clipart/Animals/Graphic 0.wmf|./clipart/Animals/index.html|./clipart/Animals/manifest.json|\
+./clipart/aardvark/Graphic 0.svg|./clipart/aardvark/Graphic 0.wmf|./clipart/aardvark/index.html|./clipart/aardvark/manifest.json|\
+./clipart/animals-2/Graphic 0.svg|./clipart/animals-2/Graphic 0.wmf|./clipart/animals-2/index.html|./clipart/animals-2/manifest.json|\
+./clipart/animals-2/notes.txt|./index.html|./manifest.json|./photos/boats/mine.svg|"
+[[ $left == "$want" ]] || fail "--update after the tree changed left: $left"
+# A file of a manifest that is not a plain name in the folder is never touched.
+python3 - trace/clipart/Animals/manifest.json <<'PY'
+import json, sys
+m = json.load(open(sys.argv[1]))
+m["graphics"][0]["files"]["svg"] = "../../index.html"
+json.dump(m, open(sys.argv[1], "w"))
+PY
+touch cd/clipart/Animals.KQLIB
+expect_status 0 "$kelvara" convert cd -o trace --update --quiet
+[[ -s trace/index.html && -s 'trace/clipart/Animals/Graphic 0.svg' ]] || fail "--update followed a name out of its folder"
+
+# ---- each graphic that failed, and each library, named on a line of its own before the summary ----
+mkdir -p fails
+"$testlib" failing fails/a.kqlib && "$testlib" failing fails/b.kqlib
+"$testlib" kind fails/odd.kqlib KQZ "Odd kind" 1
+expect_status 1 "$kelvara" convert fails -o failed-archive --quiet
+[[ $(cat err.txt) == 'kelvara: fails/a.kqlib: graphic 2 "Broken": Bad file data (5309)
+kelvara: fails/b.kqlib: graphic 2 "Broken": Bad file data (5309)
+kelvara: fails/odd.kqlib: Bad file data (5309)
+kelvara: converted 8 of 10 graphics of 3 libraries into failed-archive; 1 library failed (see failed-archive/manifest.json)' ]] ||
+    fail "failures on the terminal: $(cat err.txt)"
+
+# ---- the contact sheet shows the pictures written, SVG or else PNG, and links the library's PDF ----
+expect_status 0 "$kelvara" convert cd/clipart/aardvark.kqlib -o pngs --format png,pdf --quiet
+grep -q '<img src="Graphic%200.png"' pngs/index.html || fail "the contact sheet does not show the PNG"
+grep -q '<a class="pdf" href="Clip%20art.pdf">' pngs/index.html || fail "the contact sheet does not link the PDF"
+! grep -q 'class="archive"' pngs/index.html || fail "a single library's sheet links an archive"
+grep -q 'no SVG or PNG written' <(cd pngs && "$kelvara" convert ../cd/clipart/aardvark.kqlib -o ../wmfs --format wmf --quiet && cat ../wmfs/index.html) ||
+    fail "a sheet without pictures does not say so"
 
 # ---- a file that is not a library leaves the exit status alone; one that cannot be read does not ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib tree/cd1/readme.kqlib -o skipping --quiet

@@ -52,7 +52,7 @@ expect_failure '^kelvara: out.svg: File too large$' bash -c "ulimit -f 4; exec '
 "$testlib" many long.kqlib 300
 expect_failure '^kelvara: standard output: File too large$' bash -c "ulimit -f 4; exec '$kelvara' list long.kqlib >listing.txt"
 "$testlib" sizes sizes.kqlib
-expect_failure '^kelvara: sizes.kqlib: converted 2 of 3 graphics into limited; failed: 1 "Large": cannot write Large.svg: File too large$' \
+expect_failure '^kelvara: sizes.kqlib: graphic 1 "Large": cannot write Large.svg: File too large$' \
     bash -c "ulimit -f 4; exec '$kelvara' convert sizes.kqlib -o limited --quiet"
 # The manifest says what was written: the small graphics whole, nothing of the large one.
 python3 - limited <<'PY'

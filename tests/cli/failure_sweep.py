@@ -134,8 +134,12 @@ def judge_convert(what, n, status, out, err, cwd, reference, into="out/"):
             problem(what, n, "exit 0 with other files than the run without failures")
         return
     failed = set()
+    pdf_failed = False  # the library's PDF could not be written: its manifest and sheet do not name it
     if "manifest.json" in folder:
         manifest = json.loads(folder["manifest.json"])
+        if "pdf" in manifest and manifest["pdf"] not in folder:
+            problem(what, n, f"the manifest lists {manifest['pdf']}, which is not there")
+        pdf_failed = "pdf" in json.loads(ref["manifest.json"]) and "pdf" not in manifest
         for g in manifest["graphics"]:
             if "error" in g:
                 failed.add(g["index"])
@@ -162,7 +166,7 @@ def judge_convert(what, n, status, out, err, cwd, reference, into="out/"):
     for name in ("manifest.json", "index.html"):
         if name not in folder:
             continue
-        if not failed and folder[name] != ref[name]:
+        if not failed and not pdf_failed and folder[name] != ref[name]:
             problem(what, n, f"{name} differs though no graphic failed")
     if "index.html" in folder and "manifest.json" not in folder:
         problem(what, n, "a contact sheet without its manifest")

@@ -10,7 +10,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 static int failures = 0;
 
@@ -230,6 +232,28 @@ static void progress(kelvara_library *library, const char *scratch)
     check(exists(path), "the rendering after a cancel is written");
 }
 
+/* A library writes into its caller's process: it never closes the caller's standard output, and
+ * "-" is a file like any other. */
+static void standard_output(kelvara_library *library, const char *scratch)
+{
+    kelvara_render_options o = options_for(KELVARA_FORMAT_SVG);
+    char dash[4096];
+    const int out = open("/dev/null", O_WRONLY), saved = dup(STDOUT_FILENO);
+
+    dup2(out, STDOUT_FILENO);
+    EXPECT_CODE(kelvara_render_file(library, 0, &o, "/dev/stdout"), 0, "a rendering into /dev/stdout");
+    EXPECT_CODE(kelvara_render_file(library, 0, &o, "/dev/fd/1"), 0, "a rendering into /dev/fd/1");
+    check(fcntl(STDOUT_FILENO, F_GETFD) != -1, "standard output is still open");
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(out);
+    snprintf(dash, sizeof dash, "%s/-", scratch);
+    if (chdir(scratch) == 0) {
+        EXPECT_CODE(kelvara_render_file(library, 0, &o, "-"), 0, "a rendering into \"-\"");
+        check(exists(dash), "\"-\" is a file of that name");
+    }
+}
+
 static void hostile(const char *dir)
 {
     char table[4096], line[1024];
@@ -282,6 +306,7 @@ int main(int argc, char **argv)
     writes_that_fail(library, argv[3]);
     progress(library, argv[3]);
     hostile(argv[2]);
+    standard_output(library, argv[3]);
     kelvara_close(library);
     if (failures)
         fprintf(stderr, "%d failures\n", failures);

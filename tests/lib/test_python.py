@@ -192,3 +192,22 @@ def test_module_lists_and_imports_as_the_command():
     ]:
         failed = run_module(*args)
         assert (failed.returncode, failed.stderr.decode().strip()) == (1, message)
+
+
+def test_type_hints_tell_a_caller_what_each_call_gives():
+    site = os.path.dirname(os.path.dirname(kelvara.__file__))
+    caller = scratch("typed", "caller.py")
+    with open(caller, "w") as f:
+        f.write("import kelvara\n"
+                "library: kelvara.Library = kelvara.open(b'')\n"
+                "graphic: kelvara.Graphic = library[0]\n"
+                "width, height = graphic.size\n"
+                "inches: float = width * height\n"
+                "svg: str = graphic.svg()\n"
+                "files: list[bytes] = [graphic.wmf(), graphic.png(size=64), graphic.pdf()]\n"
+                "code: int = kelvara.Error(5309).code\n"
+                "wrong: str = graphic.png()\n")
+    checked = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir=/dev/null",
+                              site + "/kelvara", caller], capture_output=True, text=True, env=dict(os.environ, MYPYPATH=site))
+    errors = [line for line in checked.stdout.splitlines() if ": error:" in line]
+    assert len(errors) == 1 and "caller.py:9:" in errors[0], checked.stdout

@@ -1,5 +1,5 @@
-// The JavaScript API under node: listings, pictures, failures as KelvaraErrors with the
-// filter's codes, the memory cap (a decompression bomb answers 5311), and a module that goes
+// The JavaScript API under node: listings, pictures, conversions, failures as KelvaraErrors
+// with the filter's codes, the memory cap (a decompression bomb answers 5311), and a module that goes
 // on working, without growing, after any failure.
 // Usage: node api_test.mjs PACKAGE_DIR CASES_DIR (the libraries of kelvara-webcases)
 import assert from 'node:assert/strict';
@@ -52,6 +52,24 @@ for (const [code, text, work] of failures) {
 assert.equal(bomb.svg(0).width > 0, true);
 assert.throws(() => every.svg(1.5), RangeError);
 assert.throws(() => kelvara.open('not bytes'), TypeError);
+
+// A conversion: the files of svg() and wmf() under convert's stems, a failed graphic kept for
+// the manifest, one conversion at a time, and only the formats it knows.
+const converting = kelvara.open(read('hostile-window.kqlib'));
+const conversion = converting.convert(['wmf', 'svg']);
+const good = conversion.graphic(0);
+assert.deepEqual(good.files.map((f) => [f.format, f.name]), [['wmf', 'good.wmf'], ['svg', 'good.svg']]);
+assert.deepEqual(good.files[0].bytes, converting.wmf(0).bytes);
+assert.deepEqual(good.files[1].bytes, converting.svg(0).bytes);
+fails(5311, 'Out of memory', () => conversion.graphic(1));
+const made = JSON.parse(new TextDecoder().decode(conversion.texts().manifest));
+assert.equal(made.failed, 1);
+assert.deepEqual(made.graphics[1].error, { message: 'Out of memory', code: 5311 });
+assert.deepEqual(made.graphics[1].files, {});
+every.convert();
+assert.throws(() => conversion.graphic(0), /another conversion/);
+for (const formats of [[], ['pdf'], ['svg', 'svg'], 'svg'])
+    assert.throws(() => every.convert(formats), RangeError);
 
 // Failing over and over leaves nothing behind: the heap keeps the size the first rounds gave it.
 const round = () => { for (const [, , work] of failures) assert.throws(work, KelvaraError); every.svg(17); };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web build against the native one: the node command line (the module behind it) lists and
-# imports every graphic of the samples and of the writer's table of libraries (every operation
+# imports (by index and by --name) every graphic of the samples and of the writer's table of libraries (every operation
 # and encoding, packed and plain; hostile libraries) with the same stdout, stderr, exit status
 # and bytes as the native kelvara, for every index from -1 to one past the count.
 # Usage: identity.sh NATIVE_BUILD PACKAGE_DIR SCRATCH
@@ -47,6 +47,11 @@ for library in "$scratch"/cases/*.kqlib; do
 done
 same - import "$scratch/cases/demo.kqlib" --index 2 --format wmf -o -
 same - import "$scratch/cases/missing.kqlib" -o out.svg
+# --name: the first graphic of that name, and a name that no graphic has.
+for args in "--name Sun -o out.wmf" "--name=Star --format svg -o out.svg" "--name Su -o out.svg"; do
+    # shellcheck disable=SC2086
+    same out.${args##*.} import "$scratch/cases/demo.kqlib" $args
+done
 same - --version
 
 echo "identity: $compared runs compared, $failures differ"

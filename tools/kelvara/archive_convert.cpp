@@ -1,12 +1,14 @@
-// kelvara convert PATH... -o DIR: every library found in the paths, each into DIR/NAME/ as a
-// single library is converted, with DIR/index.html and DIR/manifest.json listing them all and
+// kelvara convert PATH... -o DIR: every library found in the paths, each into the folder of DIR
+// that its path below the PATH given names, as a single library is converted, with DIR/index.html and DIR/manifest.json listing them all and
 // the files skipped. The graphics of all libraries share the jobs and the one progress bar.
 // Every folder is closed on every way out; a failed allocation of the host's own ends the run
 // as RunConvert reports it.
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <set>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -15,25 +17,109 @@
 #include "archive_listing.h"
 #include "archive_walk.h"
 #include "convert.h"
+#include "earlier_run.h"
 #include "failure.h"
+#include "file_names.h"
 #include "job_pool.h"
 #include "progress_line.h"
-#include "file_names.h"
 
 namespace {
 
-// Folder names for the libraries: safe and unique as graphic file names are, and never the
-// names of the archive's own two files.
-std::vector<std::string> LibraryFolders(const std::vector<std::string> &names, NameRule rule)
+// The parts of a library's folder: its path below the PATH given (with several PATHs, below
+// that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
+std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found, NameRule rule)
 {
-    std::vector<std::string> all = {"index.html", "manifest.json"};
-    all.insert(all.end(), names.begin(), names.end());
-    std::vector<std::string> stems = UniqueFileStems(all, rule);
-    return {stems.begin() + 2, stems.end()};
+    std::vector<std::string> parts;
+    if (paths.size() > 1) {
+        std::string given = paths[found.given];
+        while (given.size() > 1 && given.back() == '/')
+            given.pop_back();
+        const size_t slash = given.rfind('/');
+        parts.push_back(slash == std::string::npos || given.size() == 1 ? given : given.substr(slash + 1));
+    }
+    for (size_t start = 0;;) {
+        const size_t slash = found.under.find('/', start);
+        parts.push_back(found.under.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    std::string &last = parts.back();
+    if (last.size() > 6 && strcasecmp(last.c_str() + last.size() - 6, ".kqlib") == 0)
+        last.resize(last.size() - 6);
+    for (std::string &part : parts)
+        part = rule == NameRule::Ascii ? AsciiFileStem(part) : FileStem(part);
+    return parts;
 }
 
-void PrintSummary(const ConvertOptions &options, const Archive &archive)
+std::string Joined(const std::vector<std::string> &parts)
 {
+    std::string path;
+    for (const std::string &part : parts)
+        path += (path.empty() ? "" : "/") + part;
+    return path;
+}
+
+// Each library's folder, in the order found. Two that come to the same folder (letter case
+// aside, as Windows and macOS compare names) are told apart as graphic files are: the later one
+// found takes "-2", "-3", ... on its last part. The archive's own two files are never taken.
+std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted, NameRule rule)
+{
+    std::set<std::string> taken = {"index.html", "manifest.json"};
+    std::vector<std::string> folders;
+    for (std::vector<std::string> parts : wanted) {
+        const std::string base = parts.back();
+        for (int n = 2; !taken.insert(FileNameKey(Joined(parts), rule)).second; ++n)
+            parts.back() = base + "-" + std::to_string(n);
+        folders.push_back(Joined(parts));
+    }
+    return folders;
+}
+
+// The folder `relative` inside `top`, each part made when missing; a link is not followed.
+bool OpenFolderPath(const OutputFolder &top, const std::string &relative, OutputFolder &folder, std::string &why)
+{
+    const OutputFolder *at = &top;
+    OutputFolder part;
+    for (size_t start = 0;;) {
+        const size_t slash = relative.find('/', start);
+        OutputFolder next;
+        if (!OpenFolderIn(*at, relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start),
+                          next, why))
+            return false;
+        part = std::move(next);
+        at = &part;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    folder = std::move(part);
+    return true;
+}
+
+// From a library's folder back to the archive's index.html.
+std::string ArchiveIndexFrom(const std::string &folder)
+{
+    std::string up = "../";
+    for (char c : folder)
+        if (c == '/')
+            up += "../";
+    return up + "index.html";
+}
+
+void PrintSummary(const ConvertOptions &options, const Archive &archive,
+                  const std::vector<LibraryConversion> &conversions)
+{
+    // Each failure on a line of its own: the libraries that could not be converted, and each
+    // graphic that failed with its library.
+    for (size_t i = 0; i < archive.libraries.size(); ++i) {
+        const ArchivedLibrary &l = archive.libraries[i];
+        if (!l.error.empty())
+            std::fprintf(stderr, "kelvara: %s: %s%s\n", l.path.c_str(), l.error.c_str(),
+                         l.code ? (" (" + std::to_string(*l.code) + ")").c_str() : "");
+        else
+            PrintFailedGraphics(conversions[i].conversion);
+    }
     int32_t graphics = 0, failed = 0, broken = 0;
     for (const ArchivedLibrary &l : archive.libraries) {
         graphics += l.count;
@@ -74,17 +160,17 @@ int RunArchiveConvert(const ConvertOptions &options)
     // Every library listed first, so that its folder name and its graphics are known.
     std::vector<LibraryConversion> libraries(found.libraries.size());
     archive.libraries.resize(found.libraries.size());
-    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> wanted;
     for (size_t i = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
-        a.path = found.libraries[i];
+        a.path = found.libraries[i].path;
         bool opened = false;
         try {
             ListForConversion(options, a.path, libraries[i], opened);
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
-            names.push_back(libraries[i].stemName);
+            wanted.push_back(FolderParts(options.paths, found.libraries[i], options.names));
         } catch (FilterError e) {
             a.error = opened ? FailureMessage(e) : "cannot open file";
             a.code = e;
@@ -93,18 +179,19 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.code = OutOfMemory;
         }
     }
-    const std::vector<std::string> folders = LibraryFolders(names, options.names);
+    const std::vector<std::string> folders = LibraryFolders(wanted, options.names);
     std::vector<std::pair<size_t, size_t>> jobs;  // (library, graphic) over every library
     for (size_t i = 0, named = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];
         if (!a.error.empty())
             continue;
         const std::string &folder = folders[named++];
-        if (!OpenFolderIn(top, folder, libraries[i].folder, why)) {
+        if (!OpenFolderPath(top, folder, libraries[i].folder, why)) {
             a.error = "cannot write " + folder + ": " + why;
             continue;
         }
         a.folder = folder;
+        libraries[i].conversion.archiveIndex = ArchiveIndexFrom(folder);
         for (size_t g = 0; g < libraries[i].conversion.graphics.size(); ++g)
             jobs.emplace_back(i, g);
     }
@@ -143,6 +230,16 @@ int RunArchiveConvert(const ConvertOptions &options)
         }
         failed = failed || a.failed || !a.error.empty();
     }
+    // The folders an earlier run made for libraries that are gone from the paths now, and that
+    // no library has taken over, go with what that run wrote into them.
+    if (options.update) {
+        std::set<std::string> kept;
+        for (const ArchivedLibrary &a : archive.libraries)
+            kept.insert(a.folder.empty() ? a.path : a.folder);
+        for (const EarlierLibrary &earlier : EarlierLibraries(top))
+            if (!kept.count(earlier.folder) && !kept.count(earlier.path))
+                RemoveEarlierLibrary(top, earlier.folder);
+    }
     // The manifest first: it tells what was written even when the page cannot be.
     if (!WriteNamedText(top, "manifest.json", ArchiveManifestJson(archive), options.update, why) ||
         !WriteNamedText(top, "index.html", ArchiveIndexHtml(archive), options.update, why)) {
@@ -150,6 +247,6 @@ int RunArchiveConvert(const ConvertOptions &options)
         return 1;
     }
     if (!options.quiet || failed)
-        PrintSummary(options, archive);
+        PrintSummary(options, archive, libraries);
     return failed ? 1 : 0;
 }

@@ -18,6 +18,20 @@ td.count { text-align: right; }
 a.path { display: block; text-decoration: none; }
 )";
 
+// A library's folder as a link: each part escaped, the '/' between them kept.
+std::string FolderUrl(const std::string &folder)
+{
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t slash = folder.find('/', start);
+        PutFileUrl(out, folder.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
+
 std::string ErrorText(const ArchivedLibrary &l)
 {
     return l.error + (l.code ? " (" + std::to_string(*l.code) + ")" : "");
@@ -27,7 +41,7 @@ void PutRow(std::string &out, const ArchivedLibrary &l)
 {
     const std::string name = HtmlText(l.name.empty() && l.folder.empty() ? l.path : l.name);
     out += "<tr><td>";
-    out += l.folder.empty() ? name : "<a href=\"" + FileUrl(l.folder) + "/index.html\">" + name + "</a>";
+    out += l.folder.empty() ? name : "<a href=\"" + FolderUrl(l.folder) + "/index.html\">" + name + "</a>";
     out += "<a class=\"path\" href=\"" + PathUrl(l.path) + "\">" + HtmlText(l.path) + "</a></td>";
     if (!l.error.empty()) {
         out += "<td colspan=\"2\" class=\"failed\">" + MarkupEscaped(ErrorText(l)) + "</td></tr>\n";

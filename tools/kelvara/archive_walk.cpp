@@ -37,6 +37,8 @@ struct Walk {
     ArchiveContents contents;
     std::vector<FileId> files;    // every file looked at, so that one reached twice counts once
     std::vector<FileId> folders;  // every folder searched
+    size_t given = 0;             // the PATH being searched
+    size_t prefix = 0;            // the length of its path and the '/' after it
 
     void Skip(const std::string &path, const std::string &reason, bool unread = false)
     {
@@ -76,7 +78,7 @@ struct Walk {
                 reason = "not a library";
         }
         if (reason.empty())
-            contents.libraries.push_back(path);
+            contents.libraries.push_back({path, path.substr(std::min(prefix, path.size())), given});
         else
             Skip(path, reason, unread);
     }
@@ -134,13 +136,15 @@ struct Walk {
 
 ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId exclude)
 {
-    Walk walk{exclude, {}, {}, {}};
+    Walk walk{exclude, {}, {}, {}, 0, 0};
     for (const std::string &path : paths) {
         struct stat st;
         // A path the user names is taken as it is, a link included.
         if (::stat(path.c_str(), &st) != 0) {
             walk.SkipUnread(path, errno);
         } else if (!S_ISDIR(st.st_mode)) {
+            const size_t slash = path.rfind('/');
+            walk.prefix = slash == std::string::npos ? 0 : slash + 1;
             walk.Consider(path);
         } else if (!(IdOf(st) == exclude) && !Holds(walk.folders, IdOf(st))) {
             walk.folders.push_back(IdOf(st));
@@ -148,8 +152,10 @@ ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId excl
             std::string trimmed = path;
             while (trimmed.size() > 1 && trimmed.back() == '/')
                 trimmed.pop_back();
+            walk.prefix = trimmed.size() + 1;
             walk.Search(trimmed, root.empty() ? path : root);
         }
+        ++walk.given;
     }
     return walk.contents;
 }

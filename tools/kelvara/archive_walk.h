@@ -14,8 +14,14 @@ struct SkippedFile {
     bool unread = false;  // it could not be read, so the run is not whole
 };
 
+struct FoundLibrary {
+    std::string path;   // as found: the PATH given, and below a folder its names
+    std::string under;  // the path below the PATH given ("clipart/animals.kqlib"); a file given: its name
+    size_t given = 0;   // which of the PATHs it was found in
+};
+
 struct ArchiveContents {
-    std::vector<std::string> libraries;  // paths, in the order given, each folder's names sorted
+    std::vector<FoundLibrary> libraries;  // in the order given, each folder's names sorted
     std::vector<SkippedFile> skipped;
 };
 

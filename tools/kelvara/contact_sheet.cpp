@@ -9,6 +9,8 @@ namespace {
 const char *const pageStyle = R"(body { margin: 0; padding: 16px; background: #eee; color: #222; font: 13px/1.4 sans-serif; }
 h1 { margin: 0 0 4px; font-size: 18px; }
 p.about { margin: 0 0 16px; color: #555; }
+p.links { margin: -8px 0 16px; }
+p.links a { color: #36c; }
 ol.sheet { display: grid; grid-template-columns: repeat(auto-fill, 200px); gap: 12px; margin: 0; padding: 0; list-style: none; }
 li.cell { box-sizing: border-box; width: 200px; height: 240px; padding: 8px; overflow: hidden; background: #fff; border: 1px solid #ccc; }
 .picture { display: block; width: 182px; height: 182px; }
@@ -36,23 +38,26 @@ void PutCell(std::string &out, const GraphicResult &g)
     out += "<li class=\"cell\" id=\"g";
     out += index;
     out += "\">";
-    const ConvertedFile *svg = FileOf(g, "svg");
+    // The picture a browser shows: the SVG, else the PNG.
+    const ConvertedFile *shown = FileOf(g, "svg");
+    if (!shown)
+        shown = FileOf(g, "png");
     if (!g.converted) {
         out += "<div class=\"picture failed\">";
         out += MarkupEscaped(g.error);
         if (g.code)
             out += " (" + std::to_string(*g.code) + ")";
         out += "</div>";
-    } else if (svg) {
+    } else if (shown) {
         out += "<a class=\"picture\" href=\"";
-        PutFileUrl(out, svg->name);
+        PutFileUrl(out, shown->name);
         out += "\"><img src=\"";
-        PutFileUrl(out, svg->name);
+        PutFileUrl(out, shown->name);
         out += "\" alt=\"";
         out += name;
         out += "\" loading=\"lazy\"></a>";
     } else {
-        out += "<div class=\"picture\">no SVG written</div>";
+        out += "<div class=\"picture\">no SVG or PNG written</div>";
     }
     out += "<div class=\"caption\" title=\"";
     out += name;
@@ -83,7 +88,21 @@ void PutContactSheetHtml(const Conversion &conversion, const TextPut &put)
     out += "<p class=\"about\">" + std::to_string(count) + (count == 1 ? " graphic" : " graphics");
     if (failed)
         out += ", " + std::to_string(failed) + " failed";
-    out += "; details in <a href=\"manifest.json\">manifest.json</a></p>\n<ol class=\"sheet\">\n";
+    out += "; details in <a href=\"manifest.json\">manifest.json</a></p>\n";
+    if (!conversion.pdfName.empty() || !conversion.archiveIndex.empty()) {
+        out += "<p class=\"links\">";
+        if (!conversion.pdfName.empty()) {
+            out += "<a class=\"pdf\" href=\"";
+            PutFileUrl(out, conversion.pdfName);
+            out += "\">the whole library as one PDF</a>";
+        }
+        if (!conversion.archiveIndex.empty()) {
+            out += conversion.pdfName.empty() ? "" : " &middot; ";
+            out += "<a class=\"archive\" href=\"" + conversion.archiveIndex + "\">all libraries</a>";
+        }
+        out += "</p>\n";
+    }
+    out += "<ol class=\"sheet\">\n";
     for (const GraphicResult &g : conversion.graphics) {
         PutCell(out, g);
         put(out);

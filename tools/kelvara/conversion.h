@@ -10,7 +10,7 @@
 #include "common/errors.h"
 
 struct ConvertedFile {
-    std::string format;  // "svg" or "wmf"
+    std::string format;  // "svg", "wmf", "png" or "pdf"
     std::string name;    // the file's name inside the output folder
 };
 
@@ -27,7 +27,10 @@ struct GraphicResult {
 
 struct Conversion {
     std::string libraryName;  // UTF-8
+    std::string libraryPath;  // the library's file, as found
     GraphicKind kind = KindNone;
+    std::string pdfName;      // the library as one PDF, when it was written
+    std::string archiveIndex;  // the archive's index.html from this library's folder, in an archive
     std::vector<GraphicResult> graphics;  // in directory order
 
     int32_t Failed() const

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "contact_sheet.h"
 #include "convert.h"
+#include "earlier_run.h"
 #include "failure.h"
 #include "job_pool.h"
 #include "library_pdf.h"
@@ -56,15 +58,17 @@ constexpr Option ConvertOptionTable[] = {
     {"format", 0, "F,...", "any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the default); pdf also "
                            "writes the library as one PDF"},
     {"jobs", 'j', "N", "graphics converted at once, 1 to 1024 (default: one per core)"},
-    {"update", 0, nullptr, "keep the files that are not older than their library"},
+    {"update", 0, nullptr, "keep the files that are not older than their library; remove those an earlier run "
+                           "wrote that no graphic claims now"},
     {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
     {"ascii-names", 0, nullptr, "file and folder names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them"},
 };
 
 constexpr const char *ConvertNotes =
     "Several PATHs, or a folder (searched for libraries by their content), are an archive: each\n"
-    "library goes to DIR/NAME/, listed in DIR/index.html and DIR/manifest.json with the files\n"
-    "skipped and why.\n"
+    "library goes to the folder of DIR its path below the PATH given names (cd/clipart/a.kqlib:\n"
+    "DIR/clipart/a/; with several PATHs below each one's own name), listed in DIR/index.html and\n"
+    "DIR/manifest.json with the files skipped and why.\n"
     "Exit status 0 when every graphic was converted, 1 when any failed.\n";
 
 // Empty when parsed, else the verb's exit status.
@@ -173,27 +177,28 @@ void Fail(GraphicResult &g, FilterError code)
     g.code = code;
 }
 
-// One line: how many were converted, and the first few failures with their errors.
+// One line: how many were converted, after a line for each graphic that failed.
 void PrintSummary(const ConvertOptions &options, const Conversion &conversion)
 {
+    PrintFailedGraphics(conversion);
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
     const int32_t failed = conversion.Failed();
-    std::string line = "kelvara: " + options.paths[0] + ": converted " +
-                       std::to_string(count - failed) + " of " + std::to_string(count) +
-                       (count == 1 ? " graphic" : " graphics") + " into " + options.folder;
-    int32_t listed = 0;
-    for (const GraphicResult &g : conversion.graphics) {
-        if (g.converted)
-            continue;
-        if (listed++ == 3) {
-            line += ", and " + std::to_string(failed - 3) + " more (see manifest.json)";
-            break;
-        }
-        line += std::string(listed == 1 ? "; failed: " : ", ") + std::to_string(g.index) + " \"" +
-                ShownText(g.name) + "\": " + g.error + (g.code ? " (" + std::to_string(*g.code) + ")" : "");
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "kelvara: %s: converted %d of %d %s into %s\n", options.paths[0].c_str(), count - failed, count,
+                 count == 1 ? "graphic" : "graphics", options.folder.c_str());
 }
+
+}  // namespace
+
+void PrintFailedGraphics(const Conversion &conversion)
+{
+    for (const GraphicResult &g : conversion.graphics)
+        if (!g.converted)
+            std::fprintf(stderr, "kelvara: %s: graphic %d \"%s\": %s%s\n", conversion.libraryPath.c_str(), g.index,
+                         ShownText(g.name).c_str(), g.error.c_str(),
+                         g.code ? (" (" + std::to_string(*g.code) + ")").c_str() : "");
+}
+
+namespace {
 
 bool IsFolder(const std::string &path)
 {
@@ -210,6 +215,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
+    out.conversion.libraryPath = library;
     out.conversion.kind = listing.kind;
     out.stemName = ascii ? listing.bytes : listing.name;
     std::vector<std::string> names;
@@ -258,9 +264,24 @@ bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &l
 {
     // A library PDF that cannot be written still leaves the manifest, which says what was.
     std::string why;
-    if (!library.pdfName.empty() && !UpToDate(options, library, library.pdfName) &&
-        !WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
-        failures.push_back(library.pdfName + ": " + why);
+    if (!library.pdfName.empty()) {
+        if (UpToDate(options, library, library.pdfName) ||
+            WriteLibraryPdf(library.folder, library.pdfName, library.conversion, library.pictures, why))
+            library.conversion.pdfName = library.pdfName;
+        else
+            failures.push_back(library.pdfName + ": " + why);
+    }
+    // What an earlier run wrote and no graphic claims now goes, before the manifest that would
+    // have named it is replaced.
+    if (options.update) {
+        std::set<std::string> claimed;
+        for (const GraphicResult &g : library.conversion.graphics)
+            for (const ConvertedFile &f : g.files)
+                claimed.insert(f.name);
+        if (!library.pdfName.empty())
+            claimed.insert(library.pdfName);
+        RemoveUnclaimed(library.folder, EarlierFiles(library.folder), claimed);
+    }
     // The manifest first: it tells which graphics were written even when the sheet cannot be.
     const Conversion &conversion = library.conversion;
     const TextMaker manifest = [&](const TextPut &put) { PutManifestJson(conversion, put); };

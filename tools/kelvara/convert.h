@@ -61,8 +61,12 @@ bool WriteNamedText(const OutputFolder &folder, const std::string &name, const T
     return false;
 }
 
+// A line on stderr for each graphic that failed: "kelvara: LIBRARY: graphic N "NAME": ERROR".
+void PrintFailedGraphics(const Conversion &conversion);
+
 // Writes the library's PDF, manifest.json and index.html (with --update, only where they are
-// older than the library or change) and closes its folder. The manifest is written even when
+// older than the library or change, and first removing the files of its earlier manifest that
+// no graphic claims now) and closes its folder. The manifest is written even when
 // the PDF cannot be, and the sheet only after the manifest. False, with each failure naming
 // its file in `failures`, when any cannot be written. Throws bad_alloc.
 bool FinishLibraryConversion(const ConvertOptions &options, LibraryConversion &library,

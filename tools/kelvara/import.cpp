@@ -17,6 +17,9 @@
 #include "options.h"
 #include "output.h"
 #include "filter_host.h"
+#ifndef _WIN32
+#include "import_library.h"
+#endif
 #include "picture_file.h"
 #include "shown_text.h"
 #include "verbs.h"
@@ -46,10 +49,12 @@ bool FormatOf(const std::string &out, PictureFormat &format)
     return dot != std::string::npos && PictureFormatNamed(out.substr(dot + 1), format);
 }
 
+#ifdef _WIN32
 std::string_view AsText(std::span<const uint8_t> bytes)
 {
     return std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
+#endif
 
 constexpr Option ImportOptions[] = {
     {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
@@ -123,6 +128,14 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
     return std::nullopt;
 }
 
+#ifndef _WIN32
+// On Linux the command imports through libkelvara, as any program does.
+int ImportAndWrite(const ImportArgs &args)
+{
+    return ImportThroughLibrary(
+        {args.library, args.out, args.index, args.name, args.format, args.scale, args.quiet, args.codePage});
+}
+#else
 // The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
 // held whole; the buffer is had before the file is made.
 bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, const std::string &title,
@@ -218,6 +231,7 @@ int ImportAndWrite(ImportArgs &args)
     }
     return 0;
 }
+#endif
 
 }  // namespace
 

@@ -54,16 +54,6 @@ bool IsStream(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-// /dev/stdout, /dev/fd/1 and /proc/self/fd/1 are links to whatever standard output is. When that
-// is a regular file, replacing the path would replace the link (in /dev, as root) and leave the
-// file the shell opened as it was; such a path is written through standard output instead.
-bool NamesStandardOutput(const std::string &path)
-{
-    struct stat link, target, out;
-    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) == 0 &&
-           ::fstat(STDOUT_FILENO, &out) == 0 && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
-}
-
 bool WriteStream(const std::string &path, const OutputFill &fill, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -88,6 +78,18 @@ bool WriteStream(const std::string &path, const OutputFill &fill, std::string &w
     return ok;
 }
 
+}  // namespace
+
+// /dev/stdout, /dev/fd/1 and /proc/self/fd/1 are links to whatever standard output is. When that
+// is a regular file, replacing the path would replace the link (in /dev, as root) and leave the
+// file the shell opened as it was; such a path is written through standard output instead.
+bool NamesStandardOutput(const std::string &path)
+{
+    struct stat link, target, out;
+    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) == 0 &&
+           ::fstat(STDOUT_FILENO, &out) == 0 && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}
+
 bool WriteStandardOutput(const OutputFill &fill, std::string &why)
 {
     if (!fill(STDOUT_FILENO) || ::close(STDOUT_FILENO) != 0) {
@@ -96,8 +98,6 @@ bool WriteStandardOutput(const OutputFill &fill, std::string &why)
     }
     return true;
 }
-
-}  // namespace
 
 bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes) { return WriteAll(fd, {Bytes(bytes)}); }
 

@@ -32,3 +32,9 @@ bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::str
 // system only refuses at the close (a full disk behind a network file system) is reported too.
 // False and `why` on failure.
 bool WriteStandardOutput(std::string_view bytes, std::string &why);
+// The same for bytes that `fill` writes into standard output's descriptor.
+bool WriteStandardOutput(const OutputFill &fill, std::string &why);
+
+// Whether `path` is a link to whatever standard output is (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1), which WriteOutput writes through standard output.
+bool NamesStandardOutput(const std::string &path);

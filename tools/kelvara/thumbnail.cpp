@@ -72,13 +72,14 @@ constexpr Option ThumbnailOptions[] = {
 
 int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
 {
-    Listing listing;
-    if (const int status = ReadGraphicsListing(library, codePage, listing))
+    int status = 0;
+    const OpenedLibrary opened = OpenGraphicsLibrary(library, codePage, status);
+    if (!opened)
         return status;
-    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
     std::string why;
     try {
-        if (!Thumbnail(ImportLibraryPictures(library, listing, count), size, png, why)) {
+        if (!Thumbnail(LibraryPictures(opened.get(), count), size, png, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
             return 1;
         }

@@ -42,14 +42,6 @@ size_t DeviceEnd(std::u32string_view stem)
     return IsDeviceName(stem.substr(0, end)) ? end : std::u32string_view::npos;
 }
 
-std::string Key(const std::string &stem, NameRule rule)
-{
-    std::u32string cps = CodePoints(stem);
-    for (char32_t &c : cps)
-        c = rule == NameRule::Ascii ? AsciiLower(c) : SimpleFold(c);
-    return Utf8Of(rule == NameRule::Ascii ? cps : Nfc(cps));
-}
-
 bool KeptAsAscii(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -132,6 +124,14 @@ std::string AsciiFileStem(std::string_view name)
     return out;
 }
 
+std::string FileNameKey(std::string_view stem, NameRule rule)
+{
+    std::u32string cps = CodePoints(stem);
+    for (char32_t &c : cps)
+        c = rule == NameRule::Ascii ? AsciiLower(c) : SimpleFold(c);
+    return Utf8Of(rule == NameRule::Ascii ? cps : Nfc(cps));
+}
+
 std::vector<std::string> UniqueFileStems(const std::vector<std::string> &names, NameRule rule)
 {
     std::vector<std::string> stems;
@@ -140,7 +140,7 @@ std::vector<std::string> UniqueFileStems(const std::vector<std::string> &names, 
     for (const std::string &name : names) {
         const std::string base = rule == NameRule::Ascii ? AsciiFileStem(name) : FileStem(name);
         std::string stem = base;
-        for (int n = 2; !taken.insert(Key(stem, rule)).second; ++n)
+        for (int n = 2; !taken.insert(FileNameKey(stem, rule)).second; ++n)
             stem = base + "-" + std::to_string(n);
         stems.push_back(std::move(stem));
     }

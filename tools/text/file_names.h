@@ -29,3 +29,6 @@ enum class NameRule { Readable, Ascii };
 // Taken means equal where letter case does not count: under Unicode's simple case folding and
 // in NFC, as NTFS and APFS compare names (ASCII letters only for the ASCII rule).
 std::vector<std::string> UniqueFileStems(const std::vector<std::string> &names, NameRule rule);
+
+// What two stems are compared by there: equal keys, one file.
+std::string FileNameKey(std::string_view stem, NameRule rule);

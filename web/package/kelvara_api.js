@@ -36,6 +36,7 @@ class Core {
     constructor(module) {
         this.module = module;
         this.current = null;
+        this.conversions = 0;
     }
 
     use(library) {
@@ -46,13 +47,135 @@ class Core {
         }
     }
 
-    // The answer of the call just made: its bytes (copied out), or a KelvaraError.
+    // The answer of the call just made: its bytes (copied out), each file of them when it
+    // holds several, or a KelvaraError.
     answer(code) {
         const m = this.module;
         if (code !== 0)
             throw new KelvaraError(code, m.UTF8ToString(m._kelvara_message()));
         const data = m._kelvara_data(), size = m._kelvara_size();
-        return { bytes: m.HEAPU8.slice(data, data + size), width: m._kelvara_width(), height: m._kelvara_height() };
+        const bytes = m.HEAPU8.slice(data, data + size), parts = [];
+        for (let k = 0, at = 0, count = m._kelvara_parts(); k < count; ++k) {
+            const length = m._kelvara_part(k);
+            parts.push(bytes.subarray(at, at + length));
+            at += length;
+        }
+        return { bytes, parts, width: m._kelvara_width(), height: m._kelvara_height() };
+    }
+
+    // Text (a string, or bytes) for the call that follows, which takes it.
+    give(text) {
+        const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
+        const at = this.module._kelvara_input(bytes.length);
+        if (at === 0 && bytes.length > 0)
+            throw new KelvaraError(5311, 'Out of memory');
+        this.module.HEAPU8.set(bytes, at);
+    }
+
+    // The library that a conversion, or an archive, reads from now on; the one shown stays.
+    useForConversion(bytes) {
+        this.module.FS.writeFile('/conversion.kqlib', bytes);
+        return ++this.conversions;
+    }
+}
+
+const lines = (bytes) => new TextDecoder().decode(bytes).split('\n').slice(0, -1);
+const convertFormats = ['svg', 'wmf', 'png'];
+
+// A library on its way through `kelvara convert`, one conversion at a time in a module.
+class Conversion {
+    constructor(core, bytes, formats) {
+        if (!Array.isArray(formats) || formats.length === 0 ||
+            formats.some((f, i) => !convertFormats.includes(f) || formats.indexOf(f) !== i))
+            throw new RangeError(`formats are some of ${convertFormats.join(', ')}, each once`);
+        this.core = core;
+        this.formats = formats.slice();
+        this.serial = core.useForConversion(bytes);
+        core.give(this.formats.join(','));
+        this.stems = lines(core.answer(core.module._kelvara_convert_begin()).bytes);
+    }
+
+    check() {
+        if (this.core.conversions !== this.serial)
+            throw new Error('another conversion has begun since this one');
+    }
+
+    // Graphic `index`: { files: [{ format, name, bytes }], width, height }, the files in the
+    // order of the formats; a PNG's bytes are null, for the caller to draw (from the SVG).
+    // Throws KelvaraError, which the manifest then tells too.
+    graphic(index) {
+        this.check();
+        const { parts, width, height } = this.core.answer(this.core.module._kelvara_convert_graphic(index));
+        let part = 0;
+        const files = this.formats.map((format) => ({
+            format, name: `${this.stems[index]}.${format}`, bytes: format === 'png' ? null : parts[part++],
+        }));
+        return { files, width, height };
+    }
+
+    // A file of graphic `index` that could not be made after all: the graphic failed, for `why`.
+    failed(index, why) {
+        this.check();
+        this.core.give(why);
+        this.core.answer(this.core.module._kelvara_convert_failed(index));
+    }
+
+    // manifest.json and index.html, as bytes: what was converted and what failed.
+    texts() {
+        this.check();
+        const [manifest, index] = this.core.answer(this.core.module._kelvara_convert_texts()).parts;
+        return { manifest, index };
+    }
+}
+
+// Libraries and skipped files listed as an archive conversion lists them, each library
+// converted in turn (Kelvara.convertArchiveLibrary); for the viewer's "Save all".
+class Archive {
+    constructor(core) {
+        this.core = core;
+        core.module._kelvara_archive_begin();
+        this.count = 0;
+    }
+
+    // A file found at `path`: a library (listed into the archive) or, with `reason`, skipped.
+    add(path, bytes) {
+        this.core.useForConversion(bytes);
+        this.core.give(path);
+        this.count++;
+        try {
+            this.core.answer(this.core.module._kelvara_archive_library());
+            return null;
+        } catch (e) {
+            if (e instanceof KelvaraError)
+                return e;
+            throw e;
+        }
+    }
+
+    skip(path, reason) {
+        const encoder = new TextEncoder();
+        const p = encoder.encode(path), r = encoder.encode(reason);
+        const both = new Uint8Array(p.length + 1 + r.length);
+        both.set(p);
+        both.set(r, p.length + 1);
+        this.core.give(both);
+        this.core.answer(this.core.module._kelvara_archive_skipped());
+    }
+
+    // Each library's folder in the order added, '' for one that failed.
+    folders() {
+        return lines(this.core.answer(this.core.module._kelvara_archive_folders()).bytes);
+    }
+
+    // Library `at` (in the order added) has been converted by `conversion`, the latest.
+    converted(at, conversion) {
+        conversion.check();
+        this.core.answer(this.core.module._kelvara_archive_converted(at));
+    }
+
+    texts() {
+        const [manifest, index] = this.core.answer(this.core.module._kelvara_archive_texts()).parts;
+        return { manifest, index };
     }
 }
 
@@ -83,6 +206,12 @@ class Library {
         return text.split('\n').slice(0, -1);
     }
 
+    // Its conversion as `kelvara convert --format FORMATS` makes it (svg, wmf, png), ending any
+    // conversion before it.
+    convert(formats = ['svg', 'wmf']) {
+        return new Conversion(this.core, this.bytes, formats);
+    }
+
     // Graphic `index` as the contents of a placeable .wmf file; width and height are the
     // picture's bounds in units of 1/2160 inch.
     wmf(index) {
@@ -111,6 +240,11 @@ class Kelvara {
     // A library given as its bytes; nothing is read until it is listed or rendered.
     open(bytes) {
         return new Library(this.core, bytes);
+    }
+
+    // An archive conversion's listing, for libraries converted one by one (the viewer's).
+    archive() {
+        return new Archive(this.core);
     }
 }
 

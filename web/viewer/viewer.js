@@ -1,12 +1,16 @@
-// The viewer: a library dropped or chosen is read by the module in this page, its graphics
-// shown in a grid that draws only the cells on screen, each drawn from our SVG; a larger view
-// saves SVG, WMF and PNG, and "Save all" a zip of every SVG and WMF.
+// The viewer: libraries dropped or chosen, files and folders however deep, are read by the
+// module in this page. One library shows as a grid that draws only the cells on screen, each
+// from our SVG; several, or a folder, show first as an archive: every library found with its
+// path, name, kind and count, and the files skipped. A larger view saves SVG, WMF and PNG, and
+// "Save all" a zip laid out as `kelvara convert` lays out its folder.
 const $ = (id) => document.getElementById(id);
 const grid = $('grid'), sizer = $('sizer'), view = $('view');
 const cellWidth = 176, cellHeight = 200, overscanRows = 2, keptPictures = 1500;
+const pngDpi = 96;
 
 const kelvaraReady = loadKelvara();
-let shown = null;        // { file, library, listing, stems }
+let shown = null;        // { file, name, library, listing, stems }
+let archive = null;      // { title, found: [{ path, file, library: bool, reason, listing, error }] }
 let current = 0;         // the graphic the grid's focus is on (roving tabindex)
 let viewed = -1;         // the graphic in the larger view
 let columns = 1;
@@ -18,6 +22,7 @@ let timing = null;           // the drop's time and the first screen's cells sti
 
 // A failure as the page shows it: "Bad file data (5309)".
 const describe = (e) => (e instanceof KelvaraError ? e.message : String(e && e.message ? e.message : e));
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
 function clear() {
     for (const p of pictures.values())
@@ -29,31 +34,45 @@ function clear() {
     queue = [];
     shown = null;
     sizer.style.height = '0px';
+    grid.hidden = true;
     $('summary').textContent = '';
     $('error').textContent = '';
     $('zip-status').textContent = '';
     $('save-all').disabled = true;
 }
 
-async function openFile(file) {
-    const started = performance.now();
+// The code page of the libraries' names, as chosen last time.
+const codepage = $('codepage');
+try {
+    codepage.value = localStorage.getItem('kelvara.codepage') || '1252';
+} catch {
+    // storage refused (a private window): the default
+}
+if (!codepage.value)
+    codepage.value = '1252';
+const openOptions = () => ({ codepage: Number(codepage.value) });
+
+// A library of `file`: the grid of its graphics. `name` is how the page names the file.
+async function openLibrary(file, name, started = performance.now()) {
     clear();
     document.body.dataset.state = 'loading';
+    document.body.dataset.view = 'library';
+    $('archive').hidden = true;
+    $('back').hidden = archive === null;
     const kelvara = await kelvaraReady;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const library = kelvara.open(bytes);
     try {
+        const library = kelvara.open(new Uint8Array(await file.arrayBuffer()), openOptions());
         const listing = library.list();
-        shown = { file, library, listing, stems: library.fileStems() };
+        shown = { file, name, library, listing, stems: library.fileStems() };
     } catch (e) {
-        $('error').textContent = `${file.name} cannot be shown: ${describe(e)}`;
+        $('error').textContent = `${name} cannot be shown: ${describe(e)}`;
         document.body.dataset.state = 'failed';
         return;
     }
     const { listing } = shown;
-    const kind = { square: 'square', tall: 'tall', wide: 'wide' }[listing.kind];
-    $('summary').textContent = `${listing.name} — ${kind} — ${listing.count} graphic${listing.count === 1 ? '' : 's'}`;
+    $('summary').textContent = `${listing.name} — ${listing.kind} — ${plural(listing.count, 'graphic', 'graphics')}`;
     $('save-all').disabled = listing.count === 0;
+    grid.hidden = listing.count === 0;
     current = 0;
     grid.scrollTop = 0;
     timing = { started, waiting: null };
@@ -189,7 +208,7 @@ function showPicture(index, p) {
         return;
     }
     const img = document.createElement('img');
-    img.alt = name;
+    img.alt = '';  // the button's text names the picture
     img.decoding = 'async';
     img.addEventListener('load', () => painted(index), { once: true });
     img.addEventListener('error', () => painted(index), { once: true });
@@ -242,8 +261,13 @@ grid.addEventListener('keydown', (event) => {
     if (!(event.key in moves))
         return;
     event.preventDefault();
-    const to = current + moves[event.key];
-    focusGraphic(Number.isFinite(to) ? to : to < 0 ? 0 : shown.listing.count - 1);
+    const count = shown.listing.count;
+    let to = current + moves[event.key];
+    if (event.key === 'ArrowDown' && to >= count)  // the row below, if any, is shorter: its last
+        to = Math.floor(current / columns) < Math.floor((count - 1) / columns) ? count - 1 : current;
+    else if (event.key === 'ArrowUp' && to < 0)
+        to = current;
+    focusGraphic(Number.isFinite(to) ? to : to < 0 ? 0 : count - 1);
 });
 
 grid.addEventListener('click', (event) => {
@@ -297,56 +321,348 @@ $('save-wmf').addEventListener('click', () => {
     save(new Blob([shown.library.wmf(viewed).bytes], { type: 'image/wmf' }), `${shown.stems[viewed]}.wmf`);
 });
 
-// The PNG is our SVG drawn by the browser, its longer side the size chosen.
+// round(value / divisor) for positive numbers, as the native PNG writer rounds.
+const rounded = (value, divisor) => Math.floor((value + Math.floor(divisor / 2)) / divisor);
+
+// A PNG's pHYs chunk after its header (the signature and IHDR, 33 bytes): the resolution.
+function withResolution(png, pixelsPerMetre) {
+    const chunk = new Uint8Array(21), data = new DataView(chunk.buffer);
+    data.setUint32(0, 9);
+    chunk.set([0x70, 0x48, 0x59, 0x73], 4);  // pHYs
+    data.setUint32(8, pixelsPerMetre);
+    data.setUint32(12, pixelsPerMetre);
+    chunk[16] = 1;  // the unit is the metre
+    data.setUint32(17, crc32(chunk.subarray(4, 17)));
+    const out = new Uint8Array(png.length + chunk.length);
+    out.set(png.subarray(0, 33));
+    out.set(chunk, 33);
+    out.set(png.subarray(33), 33 + chunk.length);
+    return out;
+}
+
+// Our SVG drawn by the browser into a PNG of width x height pixels, with its resolution.
+async function drawnPng(svgBytes, width, height, pixelsPerMetre) {
+    const url = URL.createObjectURL(new Blob([svgBytes], { type: 'image/svg+xml' }));
+    try {
+        const img = new Image();
+        img.src = url;
+        await img.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        canvas.getContext('2d').drawImage(img, 0, 0, width, height);
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+        if (!blob)
+            throw new Error(`the browser could not draw ${width} x ${height} pixels`);
+        return withResolution(new Uint8Array(await blob.arrayBuffer()), pixelsPerMetre);
+    } finally {
+        URL.revokeObjectURL(url);
+    }
+}
+
+// The PNG of a picture at `dpi`, sized as `kelvara convert` sizes it.
+function pngAtDpi(svgBytes, right, bottom, dpi) {
+    const width = Math.max(1, rounded(right * dpi, UnitsPerInch)), height = Math.max(1, rounded(bottom * dpi, UnitsPerInch));
+    return drawnPng(svgBytes, width, height, rounded(dpi * 10000, 254));
+}
+
+// The larger view's PNG: its longer side the size chosen, its resolution what that makes of it.
 $('save-png').addEventListener('click', async () => {
     const p = picture(viewed), stem = shown.stems[viewed];
-    const longer = Number($('png-size').value);
-    const scale = longer / Math.max(p.width, p.height);
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.max(1, Math.round(p.width * scale));
-    canvas.height = Math.max(1, Math.round(p.height * scale));
-    const img = new Image();
-    img.src = p.url;
-    await img.decode();
-    canvas.getContext('2d').drawImage(img, 0, 0, canvas.width, canvas.height);
-    canvas.toBlob((blob) => save(blob, `${stem}.png`), 'image/png');
+    const longer = Number($('png-size').value), across = Math.max(p.width, p.height);
+    const width = Math.max(1, rounded(p.width * longer, across)), height = Math.max(1, rounded(p.height * longer, across));
+    const pixelsPerMetre = rounded(width * UnitsPerInch * 10000, p.width * 254);
+    try {
+        save(new Blob([await drawnPng(p.svg, width, height, pixelsPerMetre)], { type: 'image/png' }), `${stem}.png`);
+    } catch (e) {
+        $('view-error').textContent = `The PNG could not be made: ${describe(e)}`;
+    }
 });
 
-$('save-all').addEventListener('click', async () => {
-    const { library, listing, stems, file } = shown;
-    const button = $('save-all'), status = $('zip-status');
-    button.disabled = true;
-    const files = [];
+const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// One library's files as `kelvara convert` writes them, under `folder` ('' or 'NAME/'), into
+// `files`; the conversion is left for the archive to read. Returns how many graphics failed.
+async function convertInto(files, conversion, count, folder, progress) {
     let failed = 0;
-    for (let i = 0; i < listing.count; ++i) {
+    for (let i = 0; i < count; ++i) {
         try {
-            files.push({ name: `${stems[i]}.svg`, bytes: library.svg(i).bytes });
-            files.push({ name: `${stems[i]}.wmf`, bytes: library.wmf(i).bytes });
-        } catch {
+            const g = conversion.graphic(i);
+            const made = [], svg = g.files.find((other) => other.format === 'svg').bytes;
+            for (const f of g.files)
+                made.push({ name: folder + f.name, bytes: f.bytes ?? await pngAtDpi(svg, g.width, g.height, pngDpi), date: new Date() });
+            files.push(...made);
+        } catch (e) {
+            if (!(e instanceof KelvaraError))
+                conversion.failed(i, describe(e));
             ++failed;
         }
-        if (i % 50 === 49) {
-            status.textContent = `Making the zip: ${i + 1} of ${listing.count}`;
-            await new Promise((resolve) => setTimeout(resolve, 0));
+        if (i % 25 === 24) {
+            progress(i + 1);
+            await pause();
         }
     }
+    const { manifest, index } = conversion.texts();
+    files.push({ name: `${folder}manifest.json`, bytes: manifest, date: new Date() },
+               { name: `${folder}index.html`, bytes: index, date: new Date() });
+    return failed;
+}
+
+function formats() {
+    return $('zip-png').checked ? ['svg', 'wmf', 'png'] : ['svg', 'wmf'];
+}
+
+async function saveZip(work) {
+    const button = $('save-all'), status = $('zip-status');
+    button.disabled = true;
     try {
-        save(await makeZip(files), `${file.name.replace(/\.[^.]*$/, '') || 'library'}.zip`);
-        status.textContent = `Saved ${files.length / 2} graphics as SVG and WMF` +
-            (failed ? `; ${failed} could not be drawn and are left out` : '');
+        const { files, name, done } = await work((text) => (status.textContent = text));
+        save(await makeZip(files), name);
+        status.textContent = done;
     } catch (e) {
         status.textContent = `The zip could not be made: ${describe(e)}`;
     }
     button.disabled = false;
+}
+
+// What a zip holds, said as a user reads it.
+function savedText(graphics, failed, libraries) {
+    const kinds = formats().map((f) => f.toUpperCase()).join(', ').replace(/, ([^,]*)$/, ' and $1');
+    let text = `Saved ${plural(graphics - failed, 'graphic', 'graphics')}` +
+        (libraries === null ? '' : ` of ${plural(libraries, 'library', 'libraries')}`) + ` as ${kinds}`;
+    if (failed)
+        text += `; ${plural(failed, 'graphic', 'graphics')} could not be drawn and ${failed === 1 ? 'is' : 'are'} listed in manifest.json`;
+    return text;
+}
+
+async function zipLibrary(say) {
+    const { library, listing, name } = shown;
+    const conversion = library.convert(formats());
+    const files = [];
+    const failed = await convertInto(files, conversion, listing.count, '',
+                                     (n) => say(`Making the zip: ${n} of ${listing.count}`));
+    return { files, name: `${name.replace(/^.*\//, '').replace(/\.[^.]*$/, '') || 'library'}.zip`,
+             done: savedText(listing.count, failed, null) };
+}
+
+async function zipArchive(say) {
+    const kelvara = await kelvaraReady;
+    const listed = kelvara.archive();
+    const libraries = archive.found.filter((f) => f.library), bytesOf = new Map();
+    for (const f of libraries) {
+        const bytes = new Uint8Array(await f.file.arrayBuffer());
+        bytesOf.set(f, bytes);
+        listed.add(f.path, bytes);
+    }
+    for (const f of archive.found.filter((f) => !f.library))
+        listed.skip(f.path, f.reason);
+    const folders = listed.folders(), files = [];
+    let graphics = 0, failed = 0, converted = 0;
+    for (let at = 0; at < libraries.length; ++at) {
+        if (!folders[at])
+            continue;
+        ++converted;
+        const conversion = kelvara.open(bytesOf.get(libraries[at]), openOptions()).convert(formats());
+        const count = conversion.stems.length;
+        failed += await convertInto(files, conversion, count, `${folders[at]}/`,
+                                    (n) => say(`Making the zip: library ${at + 1} of ${libraries.length}, ${n} of ${count}`));
+        listed.converted(at, conversion);
+        graphics += count;
+        await pause();
+    }
+    const { manifest, index } = listed.texts();
+    files.push({ name: 'manifest.json', bytes: manifest, date: new Date() },
+               { name: 'index.html', bytes: index, date: new Date() });
+    return { files, name: `${archive.title}.zip`, done: savedText(graphics, failed, converted) };
+}
+
+$('save-all').addEventListener('click', () => saveZip(shown ? zipLibrary : zipArchive));
+
+// ---- Libraries in: files and folders, chosen or dropped ----
+
+// Paths are compared as `kelvara convert` orders what it finds: name by name, by their bytes.
+const utf8 = new TextEncoder();
+function comparePaths(a, b) {
+    const x = a.split('/'), y = b.split('/');
+    for (let i = 0; i < Math.min(x.length, y.length); ++i) {
+        if (x[i] === y[i])
+            continue;
+        const p = utf8.encode(x[i]), q = utf8.encode(y[i]);
+        for (let k = 0; k < Math.min(p.length, q.length); ++k)
+            if (p[k] !== q[k])
+                return p[k] - q[k];
+        return p.length - q.length;
+    }
+    return x.length - y.length;
+}
+
+const magic = utf8.encode('KQLIBRARY');
+
+// Whether the file begins as a library does, whatever its name.
+async function looksLikeLibrary(file) {
+    const head = new Uint8Array(await file.slice(0, magic.length).arrayBuffer());
+    return head.length === magic.length && head.every((b, i) => b === magic[i]);
+}
+
+// Every file of a dropped folder, however deep: [{ path, file }] or { path, reason }.
+async function filesOfEntry(entry, out) {
+    const path = entry.fullPath.replace(/^\/+/, '');
+    try {
+        if (entry.isFile) {
+            out.push({ path, file: await new Promise((resolve, reject) => entry.file(resolve, reject)) });
+        } else if (entry.isDirectory) {
+            const reader = entry.createReader();
+            for (;;) {
+                const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+                if (batch.length === 0)
+                    break;
+                for (const child of batch)
+                    await filesOfEntry(child, out);
+            }
+        }
+    } catch (e) {
+        out.push({ path, reason: describe(e) });
+    }
+}
+
+// Files given, from the chooser (a folder's with their paths inside it) or a drop.
+async function openFiles(found, single) {
+    const started = performance.now();
+    if (single && found.length === 1 && found[0].file) {
+        archive = null;
+        return openLibrary(found[0].file, found[0].path, started);
+    }
+    clear();
+    archive = { title: archiveTitle(found), found: [] };
+    document.body.dataset.state = 'loading';
+    document.body.dataset.view = 'archive';
+    $('archive').hidden = false;
+    $('back').hidden = true;
+    const rows = $('libraries').tBodies[0], skipped = $('skipped');
+    rows.replaceChildren();
+    skipped.replaceChildren();
+    found.sort((a, b) => comparePaths(a.path, b.path));
+    const kelvara = await kelvaraReady;
+    for (const f of found) {
+        const entry = { path: f.path, file: f.file ?? null, library: false, reason: f.reason ?? null };
+        if (entry.reason === null) {
+            try {
+                entry.library = await looksLikeLibrary(f.file);
+                if (!entry.library)
+                    entry.reason = 'not a library';
+            } catch (e) {
+                entry.reason = describe(e);
+            }
+        }
+        archive.found.push(entry);
+        if (entry.library) {
+            try {
+                entry.listing = kelvara.open(new Uint8Array(await f.file.arrayBuffer()), openOptions()).list();
+            } catch (e) {
+                entry.error = describe(e);
+            }
+            rows.append(libraryRow(entry));
+        } else {
+            const item = document.createElement('li');
+            item.textContent = `${entry.path}: ${entry.reason}`;
+            skipped.append(item);
+        }
+    }
+    showArchive();
+}
+
+function archiveTitle(found) {
+    const tops = new Set(found.map((f) => f.path.split('/')[0]));
+    const top = found.length && found.every((f) => f.path.includes('/')) && tops.size === 1 ? [...tops][0] : '';
+    return top || 'libraries';
+}
+
+function libraryRow(entry) {
+    const row = document.createElement('tr');
+    const cells = [document.createElement('td'), document.createElement('td'), document.createElement('td'), document.createElement('td')];
+    const [name, path, kind, count] = cells;
+    path.className = 'path';
+    path.textContent = entry.path;
+    count.className = 'count';
+    if (entry.listing) {
+        const open = document.createElement('button');
+        open.type = 'button';
+        open.textContent = entry.listing.name || entry.path;
+        open.addEventListener('click', () => {
+            history.pushState({ kelvara: 'library' }, '');
+            openLibrary(entry.file, entry.path);
+        });
+        name.append(open);
+        kind.textContent = entry.listing.kind;
+        count.textContent = entry.listing.count;
+    } else {
+        name.textContent = entry.path.replace(/^.*\//, '');
+        kind.className = 'failed';
+        kind.colSpan = 2;
+        kind.textContent = entry.error;
+        cells.pop();
+    }
+    row.append(...cells);
+    return row;
+}
+
+// The archive's list again, as it was left.
+function showArchive() {
+    clear();
+    const libraries = archive.found.filter((f) => f.library), skipped = archive.found.length - libraries.length;
+    document.body.dataset.view = 'archive';
+    document.body.dataset.state = 'archive';
+    $('archive').hidden = false;
+    $('skipped-part').hidden = skipped === 0;
+    $('back').hidden = true;
+    $('summary').textContent = `${archive.title}: ${plural(libraries.length, 'library', 'libraries')}` +
+        (skipped ? `, ${plural(skipped, 'file', 'files')} skipped` : '');
+    $('save-all').disabled = libraries.length === 0;
+}
+
+function backToArchive() {
+    if (archive && document.body.dataset.view === 'library')
+        history.back();
+}
+$('back').addEventListener('click', backToArchive);
+window.addEventListener('popstate', () => {
+    if (archive && document.body.dataset.view === 'library')
+        showArchive();
+});
+document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !view.open && archive && document.body.dataset.view === 'library') {
+        event.preventDefault();
+        backToArchive();
+    }
 });
 
+codepage.addEventListener('change', () => {
+    try {
+        localStorage.setItem('kelvara.codepage', codepage.value);
+    } catch {
+        // not remembered, still used
+    }
+    if (shown)
+        openLibrary(shown.file, shown.name);
+    else if (archive)
+        openFiles(archive.found.map((f) => (f.file ? { path: f.path, file: f.file } : { path: f.path, reason: f.reason })), false);
+});
+
+const chosen = (input) => Array.from(input.files, (file) => ({ path: file.webkitRelativePath || file.name, file }));
 $('file').addEventListener('change', (event) => {
-    const file = event.target.files[0];
-    if (file)
-        openFile(file);
+    const files = chosen(event.target);
+    event.target.value = '';  // so that choosing the same file again opens it again
+    if (files.length)
+        openFiles(files, true);
+});
+$('folder').addEventListener('change', (event) => {
+    const files = chosen(event.target);
+    event.target.value = '';
+    if (files.length)
+        openFiles(files, false);
 });
 
-// Dropping anywhere on the page opens the file; the browser never navigates to it.
+// Dropping anywhere on the page opens what was dropped; the browser never navigates to it.
 let dragDepth = 0;
 document.addEventListener('dragenter', (event) => {
     event.preventDefault();
@@ -358,13 +674,26 @@ document.addEventListener('dragleave', () => {
         document.body.classList.remove('dragging');
 });
 document.addEventListener('dragover', (event) => event.preventDefault());
-document.addEventListener('drop', (event) => {
+document.addEventListener('drop', async (event) => {
     event.preventDefault();
     dragDepth = 0;
     document.body.classList.remove('dragging');
-    const file = event.dataTransfer.files[0];
-    if (file)
-        openFile(file);
+    // The entries are taken while the drop lasts; they are read after.
+    const items = Array.from(event.dataTransfer.items || [], (item) => (item.kind === 'file' ? item : null)).filter(Boolean);
+    const entries = items.map((item) => item.webkitGetAsEntry?.() ?? null);
+    const files = items.map((item) => item.getAsFile());
+    const found = [];
+    let folders = false;
+    for (let i = 0; i < items.length; ++i) {
+        if (entries[i] && entries[i].isDirectory) {
+            folders = true;
+            await filesOfEntry(entries[i], found);
+        } else if (files[i]) {
+            found.push({ path: files[i].name, file: files[i] });
+        }
+    }
+    if (found.length || folders)
+        openFiles(found, !folders);
 });
 
 kelvaraReady.then(() => (document.body.dataset.module = 'ready'),

@@ -29,13 +29,23 @@ async function deflateRaw(bytes) {
     }
 }
 
-// files: [{ name (ASCII), bytes }]; at most 65535 of them, each below 4 GB. A Blob of the zip.
+// A date as a zip entry holds it: the local time, to two seconds, from 1980 on.
+function dosDateTime(date) {
+    const year = Math.max(1980, date.getFullYear());
+    return {
+        time: (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1),
+        day: ((year - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate(),
+    };
+}
+
+// files: [{ name (UTF-8 in the zip), bytes, date }]; at most 65535 of them, each below 4 GB.
+// A Blob of the zip.
 async function makeZip(files) {
     if (files.length > 0xffff)
         throw new RangeError('a zip holds at most 65535 files here');
     const parts = [], central = [];
     let offset = 0;
-    for (const { name, bytes } of files) {
+    for (const { name, bytes, date } of files) {
         const nameBytes = new TextEncoder().encode(name);
         const packed = await deflateRaw(bytes);
         const deflated = packed !== null && packed.length < bytes.length;
@@ -46,8 +56,9 @@ async function makeZip(files) {
         header.setUint16(4, 20, true);
         header.setUint16(6, 0x0800, true);           // names in UTF-8
         header.setUint16(8, deflated ? 8 : 0, true);
-        header.setUint16(10, 0, true);               // 00:00:00
-        header.setUint16(12, 0x21, true);            // 1980-01-01: the files carry no date of their own
+        const when = dosDateTime(date);
+        header.setUint16(10, when.time, true);
+        header.setUint16(12, when.day, true);
         header.setUint32(14, crc, true);
         header.setUint32(18, data.length, true);
         header.setUint32(22, bytes.length, true);

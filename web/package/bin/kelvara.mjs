@@ -1,7 +1,9 @@
 #!/usr/bin/env node
-// kelvara list / kelvara import on node: the same options, messages, exit statuses and files
-// as the `kelvara` command's verbs of those names (0 success, 1 failure, 2 usage error). The
-// import runs without the progress dialog: --quiet is taken and changes nothing.
+// kelvara list / import / convert on node: the same options, messages, exit statuses and files
+// as the `kelvara` command's verbs of those names (0 success, 1 failure, 2 usage error), for
+// what the module draws: WMF and SVG, one library at a time. PNG and PDF, and archives of
+// several libraries or folders, are the native command's. The import runs without the progress
+// dialog: --quiet is taken and changes nothing.
 import fs from 'node:fs';
 import path from 'node:path';
 import util from 'node:util';
@@ -12,9 +14,15 @@ const version = JSON.parse(fs.readFileSync(new URL('../package.json', import.met
 const verbs = {
     list: { usage: 'LIBRARY [--json]', summary: 'list the graphics of a library with their record offsets', run: runList },
     import: {
-        usage: 'LIBRARY [--index N] [--format wmf|svg] [--quiet] -o OUT',
+        usage: 'LIBRARY [--index N | --name NAME] [--format wmf|svg] [--quiet] -o OUT',
         summary: 'render one graphic to a placeable .wmf or an .svg (OUT - is stdout)',
         run: runImport,
+    },
+    convert: {
+        usage: 'LIBRARY -o DIR [--format svg,wmf|both] [--update] [--jobs N] [--quiet]',
+        summary: 'convert every graphic of a library into SVG and WMF files with a contact sheet and a manifest ' +
+            '(PNG, PDF and folders of libraries: the native kelvara)',
+        run: runConvert,
     },
 };
 
@@ -266,6 +274,7 @@ function writeOutput(file, bytes) {
 
 const importOptions = [
     { name: 'index', value: 'N', help: "the graphic's index in the library's directory (default 0)" },
+    { name: 'name', value: 'NAME', help: 'the first graphic named exactly NAME' },
     { name: 'format', value: 'F', help: "wmf or svg, when OUT's ending does not say" },
     { name: 'quiet', letter: 'q', help: 'taken, as the native command takes it; there is no progress line' },
     { name: 'output', letter: 'o', value: 'OUT', help: 'the file to write; - is standard output (SVG unless --format says)' },
@@ -277,6 +286,8 @@ async function runImport(args) {
     let format = null, index = 0;
     if (given.has('format') && (format = formatNamed(given.get('format'))) === null)
         return usageProblem('import', `unknown --format '${given.get('format')}': wmf or svg`);
+    if (given.has('index') && given.has('name'))
+        return usageProblem('import', '--index and --name exclude each other');
     if (given.has('index'))
         index = numberOption('import', 'index', given.get('index'), -2147483648, 2147483647);
     checkOperands('import', operands, ['LIBRARY']);
@@ -291,12 +302,168 @@ async function runImport(args) {
     const library = (await loadKelvara()).open(readLibrary(file));
     let picture;
     try {
+        if (given.has('name')) {
+            const name = given.get('name');
+            const named = library.list().graphics.find((g) => g.name === name);
+            if (named === undefined) {
+                err(`kelvara: ${file}: no graphic is named "${name}"\n`);
+                return new Exit(1);
+            }
+            index = named.index;
+        }
         picture = format === 'svg' ? library.svg(index) : library.wmf(index);
     } catch (e) {
         return failed(file, e);
     }
     writeOutput(outFile, picture.bytes);
     return new Exit(0);
+}
+
+const convertOptions = [
+    { name: 'output', letter: 'o', value: 'DIR', help: 'the folder to write into (made when missing)' },
+    { name: 'format', value: 'F,...', help: 'svg, wmf, or both (the default), comma-separated; png and pdf: the native kelvara' },
+    { name: 'jobs', value: 'N', help: 'taken, as the native command takes it (1 to 1024); the module draws one at a time' },
+    { name: 'update', help: 'keep the files that are not older than their library' },
+    { name: 'quiet', letter: 'q', help: 'no progress bar and no summary unless a graphic failed' },
+];
+
+// "svg,wmf": each format once, in the order given; "both" is svg,wmf.
+function convertFormats(list) {
+    const formats = [];
+    for (const f of list.split(',')) {
+        for (const one of f === 'both' ? ['svg', 'wmf'] : [f]) {
+            if (one === 'png' || one === 'pdf')
+                throw usageProblem('convert', `--format ${one}: PNG and PDF are drawn by the native kelvara only`);
+            if (one !== 'svg' && one !== 'wmf')
+                throw usageProblem('convert', `unknown --format '${list}': svg, wmf, png, pdf or both, comma-separated`);
+            if (!formats.includes(one))
+                formats.push(one);
+        }
+    }
+    return formats;
+}
+
+function drawProgress(done, total) {
+    const filled = total > 0 ? Math.floor(done * 40 / total) : 40;
+    err(`\r[${'#'.repeat(filled)}${'.'.repeat(40 - filled)}] ${done}/${total} graphics`);
+}
+
+// The file `name` of the folder `dir`, written as a new file beside it and renamed over the
+// name: a link planted there is replaced, never followed, and no reader sees half a file.
+function writeFolderFile(dir, name, bytes) {
+    for (;;) {
+        const temp = path.join(dir, '.kelvara-' + Math.random().toString(36).slice(2, 8).padEnd(6, '0'));
+        try {
+            fs.writeFileSync(temp, bytes, { flag: 'wx', mode: 0o666 });
+        } catch (e) {
+            if (e.code === 'EEXIST')
+                continue;
+            throw e;
+        }
+        try {
+            fs.renameSync(temp, path.join(dir, name));
+        } catch (e) {
+            fs.rmSync(temp, { force: true });
+            throw e;
+        }
+        return;
+    }
+}
+
+// With --update, a file that is not older than its library is kept.
+function upToDate(dir, name, libraryTime) {
+    const st = fs.lstatSync(path.join(dir, name), { throwIfNoEntry: false, bigint: true });
+    return st !== undefined && st.isFile() && st.mtimeNs >= libraryTime;
+}
+
+async function runConvert(args) {
+    const { given, operands } = parseArgs('convert', convertOptions, args);
+    const formats = given.has('format') ? convertFormats(given.get('format')) : ['svg', 'wmf'];
+    if (given.has('jobs'))
+        numberOption('convert', 'jobs', given.get('jobs'), 1, 1024);
+    if (operands.length === 0)
+        return usageProblem('convert', 'PATH is missing');
+    if (operands.length > 1 || fs.statSync(operands[0], { throwIfNoEntry: false })?.isDirectory())
+        return usageProblem('convert', 'the node command converts one library; folders and several libraries are the native kelvara\'s');
+    if (!given.has('output'))
+        return usageProblem('convert', '-o DIR is missing');
+    const file = operands[0], dir = given.get('output'), quiet = given.has('quiet'), update = given.has('update');
+    const bytes = readLibrary(file);
+    const libraryTime = fs.statSync(file, { bigint: true }).mtimeNs;
+    const library = (await loadKelvara()).open(bytes);
+    let conversion, count;
+    try {
+        conversion = library.convert(formats);
+        count = conversion.stems.length;
+    } catch (e) {
+        return failed(file, e);
+    }
+    try {
+        fs.mkdirSync(dir, { recursive: true });
+    } catch (e) {
+        err(`kelvara: ${dir}: ${reason(e)}\n`);
+        return new Exit(1);
+    }
+    const showProgress = !quiet && process.stderr.isTTY;
+    const failures = [];
+    for (let i = 0; i < count; ++i) {
+        let made;
+        try {
+            made = conversion.graphic(i);
+        } catch (e) {
+            if (!(e instanceof KelvaraError))
+                throw e;
+            failures.push({ index: i, text: `${e.text} (${e.code})` });
+            continue;
+        }
+        // All the graphic's files or none: those written are taken back when a later one fails.
+        const written = [];
+        for (const f of made.files) {
+            if (update && upToDate(dir, f.name, libraryTime))
+                continue;
+            try {
+                writeFolderFile(dir, f.name, f.bytes);
+                written.push(f.name);
+            } catch (e) {
+                const why = `cannot write ${f.name}: ${reason(e)}`;
+                for (const name of written)
+                    fs.rmSync(path.join(dir, name), { force: true });
+                conversion.failed(i, why);
+                failures.push({ index: i, text: why });
+                break;
+            }
+        }
+        if (showProgress)
+            drawProgress(i + 1, count);
+    }
+    if (showProgress)
+        err('\r\x1b[K');
+    const { manifest, index } = conversion.texts();
+    for (const [name, text] of [['manifest.json', manifest], ['index.html', index]]) {
+        try {
+            const old = update ? fs.readFileSync(path.join(dir, name), { flag: 'r' }) : null;
+            if (old === null || Buffer.compare(old, Buffer.from(text)) !== 0)
+                writeFolderFile(dir, name, text);
+        } catch (e) {
+            if (update && e.code === 'ENOENT') {
+                writeFolderFile(dir, name, text);
+                continue;
+            }
+            err(`kelvara: ${dir}: cannot write ${name}: ${reason(e)}\n`);
+            return new Exit(1);
+        }
+    }
+    if (!quiet || failures.length) {
+        const names = library.list().graphics;
+        let line = `kelvara: ${file}: converted ${count - failures.length} of ${count} ${count === 1 ? 'graphic' : 'graphics'} into ${dir}`;
+        failures.slice(0, 3).forEach((f, n) => {
+            line += `${n === 0 ? '; failed: ' : ', '}${f.index} "${names[f.index].name}": ${f.text}`;
+        });
+        if (failures.length > 3)
+            line += `, and ${failures.length - 3} more (see manifest.json)`;
+        err(line + '\n');
+    }
+    return new Exit(failures.length ? 1 : 0);
 }
 
 async function main(argv) {

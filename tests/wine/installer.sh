@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE NATIVE_KELVARA WORK SAMPLES
+#
+# The installer as a user runs it, silently (/S), under Wine: the files in the user's programs
+# folder, the keys of Apps & features, the .kqlib file type and the PATH; kelvara from a new
+# console; then the silent uninstall, after which no file and no key of ours is left and the
+# user's own PATH is as it was. The zip holds the same files, and kelvara.exe runs from it.
+set -euo pipefail
+
+runner=$(realpath "$1") session=$2 prefix=$3 setup=$4 zip=$5 dll=$6 exe=$7 native=$8 work=$9 samples=${10}
+for f in "$setup" "$zip" "$dll" "$exe" "$native"; do
+    [[ -f $f ]] || { echo "installer: $f is missing" >&2; exit 1; }
+done
+prefix=$(realpath -m "$prefix")
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+wine_run() { bash "$runner" run "$session" "$prefix" "$@"; }
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+user=$(wine_run cmd /c 'echo %USERNAME%' | tr -d '\r\n')
+profile="$prefix/drive_c/users/$user"
+installed="$profile/AppData/Local/Programs/Kelvara"
+installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\Kelvara"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvara'
+our_keys=("$uninstall_key" 'HKCU\Software\Classes\Kelvara.Library' 'HKCU\Software\Classes\.kqlib')
+
+# A key's values as NAME=VALUE lines, read from reg export (UTF-16, so any text is exact).
+values_of() {
+    local file="$work/export.reg"
+    rm -f "$file"
+    wine_run reg export "$1" 'Z:'"${file//\//\\}" /y >/dev/null 2>&1 || return 1
+    python3 - "$file" <<'PY'
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("utf-16")
+text = re.sub(r"\\\r?\n\s*", "", text)
+key = None
+for line in text.splitlines():
+    if line.startswith("["):
+        key = line.strip("[]").split("\\", 1)[1]
+        continue
+    m = re.match(r'^(@|"(?:[^"\\]|\\.)*")=(.*)$', line)
+    if not m:
+        continue
+    name = "(default)" if m.group(1) == "@" else m.group(1)[1:-1].replace('\\\\', '\\')
+    value = m.group(2)
+    if value.startswith('"'):
+        value = value[1:-1].replace('\\"', '"').replace('\\\\', '\\')
+    elif value.startswith("hex(2):"):
+        raw = bytes.fromhex(value[7:].replace(",", ""))
+        value = raw.decode("utf-16-le").rstrip("\0")
+    print(f"{key}|{name}={value}")
+PY
+}
+
+# The user's own PATH, with a folder in Cyrillic, and everything in the profile before.
+user_path='C:\Tools;C:\Программы\bin'
+wine_run reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null
+path_before=$(values_of 'HKCU\Environment' | grep '|Path=')
+files_before=$(cd "$profile" && find . | sort)
+
+# --- install ---
+rc=0
+wine_run "$setup" /S || rc=$?
+((rc == 0)) || fail "the silent install exited $rc"
+listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ')
+[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe " ]] || fail "installed files: $listing"
+cmp -s "$installed/kelvara.dll" "$dll" || fail "the installed kelvara.dll is not the build's"
+cmp -s "$installed/kelvara.exe" "$exe" || fail "the installed kelvara.exe is not the build's"
+
+echo "--- the keys the install made"
+for key in "${our_keys[@]}"; do
+    wine_run reg query "$key" /s | tr -d '\r' | grep -v '^$' || fail "no key $key"
+done
+values=$(values_of 'HKCU\Software\Classes\.kqlib'; values_of 'HKCU\Software\Classes\Kelvara.Library'; values_of "$uninstall_key")
+for expected in \
+    'Software\Classes\.kqlib|(default)=Kelvara.Library' \
+    'Software\Classes\.kqlib\OpenWithProgids|Kelvara.Library=' \
+    'Software\Classes\Kelvara.Library|(default)=Kelvara graphics library' \
+    'Software\Classes\Kelvara.Library|FriendlyTypeName=Kelvara graphics library' \
+    "Software\\Classes\\Kelvara.Library\\DefaultIcon|(default)=$installed_windows\\kelvara.exe,0" \
+    'Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvara|DisplayName=Kelvara' \
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvara|QuietUninstallString=\"$installed_windows\\uninstall.exe\" /S"; do
+    grep -qxF "$expected" <<<"$values" || fail "no value $expected"
+done
+grep -q '^Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvara|DisplayVersion=[0-9]' <<<"$values" ||
+    fail "Apps & features shows no version"
+path_installed=$(values_of 'HKCU\Environment' | grep '|Path=')
+[[ $path_installed == "Environment|Path=$user_path;$installed_windows" ]] || fail "PATH after the install: $path_installed"
+
+# --- a new console finds kelvara on its PATH ---
+mkdir -p "$work/Клипарт"
+cp "$samples/demo.kqlib" "$work/Клипарт/Дом.kqlib"
+"$native" import "$samples/demo.kqlib" --index 1 -o "$work/expected.svg"
+rc=0
+(cd "$work/Клипарт" && wine_run cmd /c kelvara import Дом.kqlib --index 1 -o Солнце.svg) || rc=$?
+((rc == 0)) || fail "kelvara from a new console exited $rc"
+cmp -s "$work/Клипарт/Солнце.svg" "$work/expected.svg" || fail "kelvara from a new console did not write the Linux kelvara's SVG"
+echo "--- kelvara from a new console: exit $rc, $(stat -c %s "$work/Клипарт/Солнце.svg" 2>/dev/null || echo no) bytes of SVG"
+
+# --- uninstall ---
+rc=0
+wine_run "$installed/uninstall.exe" /S || rc=$?
+((rc == 0)) || fail "the silent uninstall exited $rc"
+# The uninstaller finishes in a copy of itself in the temporary folder, which is removed after
+# it has exited: wait (bounded) until the profile is as it was.
+deadline=$((SECONDS + 30))
+until files_after=$(cd "$profile" && find . | sort) && [[ $files_after == "$files_before" ]]; do
+    ((SECONDS < deadline)) || break
+    sleep 0.5
+done
+[[ ! -e $installed ]] || fail "the uninstall left $installed"
+[[ $files_after == "$files_before" ]] || fail "the uninstall left files: $(comm -13 <(echo "$files_before") <(echo "$files_after") | tr '\n' ' ')"
+for key in "${our_keys[@]}"; do
+    if wine_run reg query "$key" >/dev/null 2>&1; then
+        fail "the uninstall left the key $key"
+    fi
+done
+path_after=$(values_of 'HKCU\Environment' | grep '|Path=')
+[[ $path_after == "$path_before" ]] || fail "the uninstall changed the PATH: $path_after, not $path_before"
+echo "--- after the uninstall: no file, no key of ours; PATH $path_after"
+
+# --- the zip: the same files, and kelvara.exe works from wherever it is unpacked ---
+mkdir -p "$work/Распакованный"
+(cd "$work/Распакованный" && unzip -q "$zip")
+folder=$(cd "$work/Распакованный" && ls)
+listing=$(cd "$work/Распакованный/$folder" && ls | sort | tr '\n' ' ')
+[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe " ]] || fail "zip: $listing"
+cmp -s "$work/Распакованный/$folder/kelvara.exe" "$exe" || fail "the zip's kelvara.exe is not the build's"
+rc=0
+(cd "$work/Клипарт" && wine_run "$work/Распакованный/$folder/kelvara.exe" import Дом.kqlib --index 1 -o zip.svg) || rc=$?
+cmp -s "$work/Клипарт/zip.svg" "$work/expected.svg" || fail "kelvara.exe from the zip (exit $rc) did not write the Linux kelvara's SVG"
+
+((failures == 0)) && echo "installer: installed, ran, uninstalled without a trace; the zip runs"
+((failures == 0))

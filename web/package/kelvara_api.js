@@ -19,7 +19,7 @@ export class KelvaraError extends Error {
 }
 
 // The module hands back UTF-8: names decoded from the library's code page (windows-1252).
-const utf8 = new TextDecoder();
+const utf8Text = new TextDecoder();
 const DefaultCodePage = 1252;
 
 function asBytes(bytes) {
@@ -195,14 +195,14 @@ class Library {
     // { name, kind, count, graphics: [{ index, name, offset }] }; kind is "square", "tall" or
     // "wide"; offset is the graphic's record offset in the file.
     list() {
-        return JSON.parse(utf8.decode(this.listingText(true)));
+        return JSON.parse(utf8Text.decode(this.listingText(true)));
     }
 
     // The file-name stems `kelvara convert` gives the graphics, in order: safe on every file
     // system and distinct where letter case does not count ("Star", "Star-2", ...).
     fileStems() {
         this.core.use(this);
-        const text = utf8.decode(this.core.answer(this.core.module._kelvara_file_stems(this.codePage, 0)).bytes);
+        const text = utf8Text.decode(this.core.answer(this.core.module._kelvara_file_stems(this.codePage, 0)).bytes);
         return text.split('\n').slice(0, -1);
     }
 

@@ -16,7 +16,7 @@ CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Releas
 
 PREFIX ?= /usr/local
 
-.PHONY: setup native win32 asan tsan web abi test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall clean
+.PHONY: setup native win32 asan tsan web abi test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall dist deb clean
 
 setup:
 	@scripts/setup
@@ -93,13 +93,36 @@ abi: native
 sample: native
 	@build/native/kelvara-mksample samples/demo.kqlib
 
-# kelvara and the desktop's entries for libraries under PREFIX (DESTDIR for a staged install);
-# uninstall removes what the last install wrote, listed in build/native/install_manifest.txt.
-install: native
-	DESTDIR="$(DESTDIR)" cmake --install build/native --prefix "$(abspath $(PREFIX))"
+# The Linux tools as a plain CMake build makes them (build/release), installed under PREFIX
+# (DESTDIR for a staged install); nothing is set up on the machine. A build folder copied or
+# moved here from elsewhere is made anew, keeping the record of what it installed.
+# uninstall removes what that install made (build/release/install_manifest.txt, install_made.txt).
+RELEASE = build/release
+install:
+	@if [ -f $(RELEASE)/CMakeCache.txt ] && ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(RELEASE)/CMakeCache.txt; then \
+	    find $(RELEASE) -mindepth 1 -maxdepth 1 ! -name 'install_*.txt' -exec rm -rf {} +; fi
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(abspath $(PREFIX))"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=build/native/install_manifest.txt -P desktop/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(RELEASE)/install_manifest.txt -DMADE=$(RELEASE)/install_made.txt -P desktop/uninstall.cmake
+
+# Release artefacts in build/dist, with SHA256SUMS beside them: the source archive of the tracked
+# files, and the Debian packages that dpkg-buildpackage builds from it in build/deb (kelvara: the
+# command and the desktop's entries; libkelvara1 and libkelvara-dev: the C library). Their
+# Build-Depends are what the build needs; dpkg-buildpackage checks them.
+VERSION := $(shell scripts/version)
+DEB_ARCH = $(shell dpkg-architecture -qDEB_HOST_ARCH 2>/dev/null || echo amd64)
+DEBS = $(foreach package,kelvara libkelvara1 libkelvara-dev,$(package)_$(VERSION)-1_$(DEB_ARCH).deb)
+dist:
+	@scripts/dist build/dist
+	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz *.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
+
+deb:
+	@scripts/deb build/deb $(JOBS) >build/deb.log 2>&1 || { tail -40 build/deb.log; exit 1; }
+	@mkdir -p build/dist && cp $(addprefix build/deb/,$(DEBS)) build/deb/kelvara-$(VERSION).tar.gz build/dist/
+	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz *.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS
 
 clean:
 	rm -rf build out

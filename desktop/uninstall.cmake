@@ -1,22 +1,56 @@
-# cmake -DMANIFEST=install_manifest.txt -P uninstall.cmake: removes every file an install wrote,
-# and refreshes the file-type database that knew our type, so that it forgets it. The manifest
-# names the files without DESTDIR, so a staged install is removed with the same DESTDIR.
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} is missing (make install writes it)")
+# cmake -DMANIFEST=install_manifest.txt -DMADE=install_made.txt -P uninstall.cmake: removes every
+# file an install wrote (MANIFEST, CMake's list) and what else it made (MADE: the file-type
+# database's files and the folders that were not there before), then brings a database that was
+# there before up to date, so that it forgets our type. Both lists name paths without DESTDIR,
+# so a staged install is removed with the same DESTDIR. Run again, it finds nothing to remove.
+cmake_minimum_required(VERSION 3.25)
+if(NOT MADE)
+  get_filename_component(MADE "${MANIFEST}" DIRECTORY)
+  set(MADE "${MADE}/install_made.txt")
 endif()
-file(STRINGS "${MANIFEST}" installed)
-foreach(file IN LISTS installed)
+if(NOT EXISTS "${MANIFEST}")
+  message(STATUS "Nothing to remove: no install recorded in ${MANIFEST}")
+  return()
+endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/install_record.cmake")
+kelvara_read_lines("${MANIFEST}" files)
+set(folders "")
+if(EXISTS "${MADE}")
+  kelvara_read_lines("${MADE}" made)
+  foreach(entry IN LISTS made)
+    if(entry MATCHES "^(.+)/$")
+      list(APPEND folders "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND files "${entry}")
+    endif()
+  endforeach()
+endif()
+
+foreach(file IN LISTS files)
   set(path "$ENV{DESTDIR}${file}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")
   endif()
-  if(path MATCHES "^(.*/mime)/packages/kelvara\\.xml$")
-    set(mime "${CMAKE_MATCH_1}")
+  if(file MATCHES "^(.*)/mime/packages/kelvara\\.xml$")
+    set(data "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-find_program(update_mime_database update-mime-database)
-if(mime AND EXISTS "${mime}/mime.cache" AND update_mime_database)
-  execute_process(COMMAND "${update_mime_database}" "${mime}" COMMAND_ERROR_IS_FATAL ANY)
+
+# Deepest first, and only those left empty: a folder that now holds another's files stays.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  set(path "$ENV{DESTDIR}${folder}")
+  file(GLOB inside LIST_DIRECTORIES true "${path}/*" "${path}/.*")
+  if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}" AND NOT inside)
+    message(STATUS "Removing: ${path}/")
+    file(REMOVE_RECURSE "${path}")
+  endif()
+endforeach()
+
+if(data)
+  set(KELVARA_DATA "${data}")
+  include("${CMAKE_CURRENT_LIST_DIR}/refresh_databases.cmake")
 endif()
-file(REMOVE "${MANIFEST}")
+file(REMOVE "${MANIFEST}" "${MADE}")

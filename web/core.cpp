@@ -13,12 +13,14 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
+#include "archive_folders.h"
 #include "archive_listing.h"
 #include "code_page.h"
 #include "contact_sheet.h"
@@ -93,8 +95,11 @@ GraphicResult Unconverted(const GraphicResult &g)
     return fresh;
 }
 
-// The archive: each library as it was listed and converted, and the files skipped.
+// The archive: each library as it was listed and converted, and the files skipped; the PATHs
+// given and where below them each library was found, for its folder.
 Archive archive;
+std::vector<std::string> archivePaths;
+std::vector<FoundLibrary> archiveFound;
 
 void Fail(FilterError code, std::string message)
 {
@@ -214,9 +219,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t *kelvara_input(uint32_t size)
     return input.data();
 }
 
-// A conversion of the library in ConversionFile begins: the input is the formats, comma-separated, in the
-// order of the manifest's files (svg, wmf and png; png is drawn by the caller). The answer is
-// the graphics' file stems, one a line.
+// A conversion of the library in ConversionFile begins: the input is the formats, comma-
+// separated, in the order of the manifest's files (svg, wmf and png; png is drawn by the
+// caller), and after a NUL the library's path for the manifest. The answer is the graphics'
+// file stems, one a line. Names are in `codePage`; with `ascii` the stems are --ascii-names'.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t ascii)
 {
     delete conversion;
@@ -227,7 +233,9 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
             return;
         auto *c = new WebConversion;
         conversion = c;
-        const std::string list(input.begin(), input.end());
+        const std::vector<std::string> fields = InputFields();
+        const std::string &list = fields[0];
+        c->conversion.libraryPath = fields.size() > 1 ? fields[1] : "";
         for (size_t start = 0; start <= list.size();) {
             const size_t comma = std::min(list.find(',', start), list.size());
             c->formats.push_back(list.substr(start, comma - start));
@@ -327,19 +335,28 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_texts()
     });
 }
 
-// An archive begins, empty.
-EMSCRIPTEN_KEEPALIVE void kelvara_archive_begin()
+// An archive begins, empty: the input is the PATHs given, NUL-separated.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_begin()
 {
-    archive = Archive{};
+    return Answering([&] {
+        archive = Archive{};
+        archiveFound.clear();
+        archivePaths = InputFields();
+    });
 }
 
-// The library in ConversionFile, found at the path that is the input, is listed into the
-// archive; the answer is its failure, if it has one.
+// The library in ConversionFile is listed into the archive; the input is its path, its path
+// below the PATH given and that PATH's place among them, NUL-separated. The answer is its
+// failure, if it has one.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_library(int32_t codePage)
 {
     return Answering([&] {
+        const std::vector<std::string> fields = InputFields();
         ArchivedLibrary a;
-        a.path.assign(input.begin(), input.end());
+        a.path = fields[0];
+        FoundLibrary found{fields[0], fields.size() > 1 ? fields[1] : fields[0],
+                           fields.size() > 2 ? static_cast<size_t>(std::strtoul(fields[2].c_str(), nullptr, 10)) : 0};
+        archiveFound.push_back(std::move(found));
         Listing listing;
         if (ReadListing(listing, codePage, ConversionFile)) {
             a.name = listing.name;
@@ -363,30 +380,35 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_skipped()
 }
 
 // The output folders of the archive's libraries, one a line in the order they were added (an
-// empty line for a library that failed): safe and unique as convert names them.
+// empty line for a library that failed), as convert lays them out.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_folders()
 {
     return Answering([&] {
-        std::vector<std::string> names = {"index.html", "manifest.json"};
-        for (const ArchivedLibrary &a : archive.libraries)
-            if (a.error.empty())
-                names.push_back(a.name);
-        const std::vector<std::string> stems = UniqueFileStems(names, NameRule::Readable);
-        size_t next = 2;
+        std::vector<std::vector<std::string>> wanted;
+        for (size_t i = 0; i < archive.libraries.size(); ++i)
+            if (archive.libraries[i].error.empty())
+                wanted.push_back(FolderParts(archivePaths, archiveFound[i], NameRule::Readable));
+        const std::vector<std::string> folders = LibraryFolders(wanted, NameRule::Readable);
+        size_t next = 0;
         for (ArchivedLibrary &a : archive.libraries) {
-            a.folder = a.error.empty() ? stems[next++] : "";
+            a.folder = a.error.empty() ? folders[next++] : "";
             answer.bytes.insert(answer.bytes.end(), a.folder.begin(), a.folder.end());
             answer.bytes.push_back('\n');
         }
     });
 }
 
-// Library `at` of the archive has been converted, as the conversion now kept says.
+// Library `at` of the archive has been converted, as the conversion now kept says; its
+// contact sheet, made after this, links the archive's.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_converted(int32_t at)
 {
     return Answering([&] {
-        if (conversion && at >= 0 && static_cast<size_t>(at) < archive.libraries.size())
+        if (conversion && at >= 0 && static_cast<size_t>(at) < archive.libraries.size()) {
+            const ArchivedLibrary &a = archive.libraries[static_cast<size_t>(at)];
             archive.libraries[static_cast<size_t>(at)].failed = conversion->conversion.Failed();
+            conversion->conversion.archiveIndex = ArchiveIndexFrom(a.folder);
+            conversion->conversion.libraryPath = a.path;
+        }
     });
 }
 

@@ -2,6 +2,8 @@
 # prefix that install.sh installed into, so that the machine's own settings play no part.
 desktop_scratch=$1
 prefix=$desktop_scratch/prefix
+# The source archive is unpacked here, a folder of its own whose name is not ASCII.
+tree_parent="$desktop_scratch/copied tree $(printf 'caf\xc3\xa9')"
 export HOME=$desktop_scratch/home
 export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
 export XDG_DATA_DIRS=$prefix/share:/usr/share

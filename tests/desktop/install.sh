@@ -1,45 +1,68 @@
 #!/usr/bin/env bash
-# make install as a desktop meets it: a staged install (DESTDIR) and one into a prefix, the man
-# page, the file type named by xdg-mime and gio, file(1) with our magic, and the entries that
-# the thumbnailer and Inkscape tests use (they run against this install; uninstall.sh ends it).
+# The install as a user meets it, from the source archive (make dist) unpacked into a folder of
+# its own: the three plain CMake commands build the Linux tools alone and install them staged
+# (DESTDIR), as a package does; `make install` puts them into a prefix. Then the man page, the
+# file type named by xdg-mime and gio, the desktop entry, file(1) with our magic, and the entries
+# that the thumbnailer and Inkscape tests use (they run against this install; uninstall.sh ends
+# it, and installs again from the tree moved elsewhere).
 set -euo pipefail
-build=$1 source=$2 testlib=$3 scratch=$4
+source=$1 testlib=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch" && mkdir -p "$scratch"
 source "$here/environment.sh" "$scratch"
 cd "$scratch"
+export CMAKE_BUILD_PARALLEL_LEVEL=4
 
-install_into() {  # install_into PREFIX MANIFEST: the install rules, as make install runs them
-    cmake -DCMAKE_INSTALL_PREFIX="$1" -DSCRIPT="$build/desktop/cmake_install.cmake" -DMANIFEST="$2" \
-        -P "$here/install_into.cmake" >/dev/null
-}
-uninstall() { cmake -DMANIFEST="$1" -P "$source/desktop/uninstall.cmake" >/dev/null; }
+# ---- the source archive: the tracked files, and no more ----
+version=$("$source/scripts/version")
+archive=$("$source/scripts/dist" "$scratch/dist")
+[[ $archive == "$scratch/dist/kelvara-$version.tar.gz" ]] || fail "dist wrote $archive"
+diff <(tar -tzf "$archive" | grep -v '/$' | sed "s|^kelvara-$version/||" | sort) <(git -C "$source" ls-files | sort) ||
+    fail "the archive's files are not the tracked ones"
+mkdir -p "$tree_parent" && tar -xzf "$archive" -C "$tree_parent"
+tree=$tree_parent/kelvara-$version
+
+# ---- the three plain commands: the Linux tools alone, staged for a package ----
+(cd "$tree" && cmake -B build -DCMAKE_BUILD_TYPE=Release >configure.txt && cmake --build build >build.txt &&
+    DESTDIR=$scratch/stage cmake --install build --prefix /usr >install.txt) ||
+    fail "the plain build: $(tail -n 20 "$tree"/*.txt)"
+for target in kelvara_tests kelvara-testlib kelvara-mksample kelvara_bench kelvara-failing; do
+    [[ ! -e $tree/build/$target ]] || fail "the plain build built $target"
+done
+! grep -q -e '^GTest_DIR' -e '^benchmark_DIR' "$tree/build/CMakeCache.txt" || fail "the plain build looked for the tests' libraries"
 installed=(
     bin/kelvara share/man/man1/kelvara.1 share/mime/packages/kelvara.xml share/file/magic/kelvara
-    share/thumbnailers/kelvara.thumbnailer
+    share/thumbnailers/kelvara.thumbnailer share/applications/kelvara.desktop
     share/inkscape/extensions/kelvara_input.inx share/inkscape/extensions/kelvara_input.py
     share/bash-completion/completions/kelvara share/zsh/vendor-completions/_kelvara
     share/fish/vendor_completions.d/kelvara.fish
+    "lib/libkelvara.so.$version" include/kelvara.h lib/libkelvara.a lib/pkgconfig/kelvara.pc
+    lib/cmake/Kelvara/KelvaraConfig.cmake lib/cmake/Kelvara/KelvaraConfigVersion.cmake
 )
-
-# ---- staged for a package: everything under DESTDIR, naming the final prefix; no database ----
-DESTDIR=$scratch/stage install_into /usr "$scratch/stage.txt"
 for f in "${installed[@]}"; do [[ -f stage/usr/$f ]] || fail "staged install lacks $f"; done
+links=(lib/libkelvara.so.1 lib/libkelvara.so)
 [[ -x stage/usr/bin/kelvara && -x stage/usr/share/inkscape/extensions/kelvara_input.py ]] || fail "not executable"
+[[ $(stage/usr/bin/kelvara --version) == "kelvara $version" ]] || fail "--version: $(stage/usr/bin/kelvara --version)"
 grep -qx 'Exec=/usr/bin/kelvara thumbnail %i %o --size %s' stage/usr/share/thumbnailers/kelvara.thumbnailer ||
     fail "the thumbnailer does not name the final path: $(cat stage/usr/share/thumbnailers/kelvara.thumbnailer)"
+grep -qx 'Exec=/usr/bin/kelvara view %f' stage/usr/share/applications/kelvara.desktop ||
+    fail "the desktop entry does not name the final path: $(cat stage/usr/share/applications/kelvara.desktop)"
 grep -q '^KELVARA = "/usr/bin/kelvara"$' stage/usr/share/inkscape/extensions/kelvara_input.py || fail "Inkscape program's path"
 [[ ! -e stage/usr/share/mime/mime.cache ]] || fail "a staged install made a mime database"
-[[ $(wc -l <stage.txt) == "${#installed[@]}" ]] || fail "manifest: $(cat stage.txt)"
-DESTDIR=$scratch/stage uninstall stage.txt
-[[ -z $(find stage -type f) ]] || fail "uninstall left: $(find stage -type f)"
+[[ $(grep -c '' "$tree/build/install_manifest.txt") == $((${#installed[@]} + ${#links[@]})) ]] || fail "manifest: $(cat "$tree/build/install_manifest.txt")"
+DESTDIR=$scratch/stage cmake --build "$tree/build" --target uninstall >/dev/null
+[[ -z $(find stage -mindepth 1) ]] || fail "the staged uninstall left: $(find stage -mindepth 1)"
 
-# ---- into a prefix: the database made, the man page clean and complete ----
-install_into "$prefix" "$scratch/manifest.txt"
+# ---- make install into a prefix: the database made, the entries valid, the man page clean and complete ----
+make -C "$tree" install PREFIX="$prefix" JOBS=4 >make-install.txt 2>&1 || fail "make install: $(tail -20 make-install.txt)"
+! make -C "$tree" -n install PREFIX="$prefix" | grep -q scripts/setup || fail "make install runs the set-up"
 for f in "${installed[@]}"; do [[ -f $prefix/$f ]] || fail "install lacks $f"; done
 [[ -f $prefix/share/mime/mime.cache ]] || fail "install into a prefix did not update its mime database"
 grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thumbnailers/kelvara.thumbnailer" ||
     fail "thumbnailer Exec: $(cat "$prefix/share/thumbnailers/kelvara.thumbnailer")"
+desktop-file-validate "$prefix/share/applications/kelvara.desktop" || fail "desktop-file-validate"
+grep -qx "Exec=$prefix/bin/kelvara view %f" "$prefix/share/applications/kelvara.desktop" ||
+    fail "desktop entry Exec: $(cat "$prefix/share/applications/kelvara.desktop")"
 # The shells find the completions where they were installed: bash-completion's loader beside
 # the command and under XDG_DATA_DIRS, fish under XDG_DATA_DIRS for a command on the PATH, zsh on
 # an fpath with its folder.
@@ -93,6 +116,9 @@ done
 # Without our database the same library is nobody's: the type above is the install's doing.
 [[ $(XDG_DATA_DIRS=/usr/share gio info -a standard::content-type tall-no-extension) != *"$ours"* ]] ||
     fail "the machine knew our type without the install"
+# A double-click opens a library with our entry, which only the install brought.
+[[ $(xdg-mime query default "$ours") == kelvara.desktop ]] || fail "default application: $(xdg-mime query default "$ours")"
+[[ $(XDG_DATA_DIRS=/usr/share xdg-mime query default "$ours") != kelvara.desktop ]] || fail "the machine had our entry without the install"
 gio info -a standard::content-type square.kqlib tall-no-extension | grep -e '^uri:' -e content-type >gio.txt
 
 # ---- file(1) with the installed fragment ----

@@ -78,8 +78,9 @@ async function use(): Promise<string> {
     const kind: "square" | "tall" | "wide" = listing.kind;
     const wmf: Uint8Array = library.wmf(listing.graphics[0].index).bytes;
     const inches: number = library.svg(0).width / UnitsPerInch;
+    const converted: (Uint8Array | null)[] = library.convert(["svg", "png"], "x.kqlib").graphic(0).files.map((f) => f.bytes);
     try {
-        return library.svg(0).text + kind + wmf.length + inches + library.fileStems()[0];
+        return library.svg(0).text + kind + wmf.length + inches + library.fileStems()[0] + converted.length;
     } catch (e) {
         return e instanceof KelvaraError ? `${e.code} ${e.text}` : "";
     }

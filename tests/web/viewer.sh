@@ -10,7 +10,7 @@ native=$1 viewer=$2 scratch=$3 devtools=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 rm -rf "$scratch" && mkdir -p "$scratch"
 "$native/kelvara-mksample" "$scratch/demo.kqlib"
-"$native/kelvara" convert "$scratch/demo.kqlib" -o "$scratch/convert" --quiet
+(cd "$scratch" && "$native/kelvara" convert demo.kqlib -o convert --quiet)
 "$native/kelvara-testlib" many "$scratch/many.kqlib" 1000
 "$native/kelvara-testlib" kind "$scratch/row.kqlib" KQA "One row" 3
 "$native/kelvara-webcases" "$scratch"

@@ -282,12 +282,21 @@ def main():
             c["index"] == 999 and c["complete"] for c in s["cells"]))
         check(0 < len(state["cells"]) < 100, f"{len(state['cells'])} cells drawn at the end")
 
+        # Three files dropped: an archive of them all, in the order given, as convert takes PATHs.
+        dropped = [os.path.join(cases, n) for n in ("row.kqlib", "demo.kqlib", "hostile.txt")]
+        for kind in ("dragEnter", "dragOver", "drop"):
+            page.call("Input.dispatchDragEvent", type=kind, x=500, y=400,
+                      data={"items": [], "files": dropped, "dragOperationsMask": 1})
+        state = page.wait("the files dropped", lambda s: s["state"] == "archive")
+        check([row[0] for row in state["libraries"]] == ["One row", manifest["library"]] and
+              state["skipped"] == ["hostile.txt: not a library"], f"dropped: {state['libraries']}, {state['skipped']}")
+
         # A folder: the archive, its libraries and skipped files as convert lists them.
         archive = os.path.join(cases, "archive")
         with open(os.path.join(archive, "manifest.json")) as f:
             listed = json.load(f)
         page.choose(os.path.join(cases, "Clip-Art CD"), "#folder")
-        state = page.wait("the archive", lambda s: s["state"] == "archive")
+        state = page.wait("the archive", lambda s: s["state"] == "archive" and s["summary"].startswith("Clip-Art CD"))
         def real(path):  # the file's path, where the manifest spells its UTF-8 bytes as characters
             return path if os.path.exists(os.path.join(cases, path)) else path.encode("latin-1").decode()
 

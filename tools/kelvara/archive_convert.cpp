@@ -8,12 +8,12 @@
 #include <new>
 #include <set>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "archive_folders.h"
 #include "archive_listing.h"
 #include "archive_walk.h"
 #include "convert.h"
@@ -24,57 +24,6 @@
 #include "progress_line.h"
 
 namespace {
-
-// The parts of a library's folder: its path below the PATH given (with several PATHs, below
-// that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
-std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found, NameRule rule)
-{
-    std::vector<std::string> parts;
-    if (paths.size() > 1) {
-        std::string given = paths[found.given];
-        while (given.size() > 1 && given.back() == '/')
-            given.pop_back();
-        const size_t slash = given.rfind('/');
-        parts.push_back(slash == std::string::npos || given.size() == 1 ? given : given.substr(slash + 1));
-    }
-    for (size_t start = 0;;) {
-        const size_t slash = found.under.find('/', start);
-        parts.push_back(found.under.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    std::string &last = parts.back();
-    if (last.size() > 6 && strcasecmp(last.c_str() + last.size() - 6, ".kqlib") == 0)
-        last.resize(last.size() - 6);
-    for (std::string &part : parts)
-        part = rule == NameRule::Ascii ? AsciiFileStem(part) : FileStem(part);
-    return parts;
-}
-
-std::string Joined(const std::vector<std::string> &parts)
-{
-    std::string path;
-    for (const std::string &part : parts)
-        path += (path.empty() ? "" : "/") + part;
-    return path;
-}
-
-// Each library's folder, in the order found. Two that come to the same folder (letter case
-// aside, as Windows and macOS compare names) are told apart as graphic files are: the later one
-// found takes "-2", "-3", ... on its last part. The archive's own two files are never taken.
-std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted, NameRule rule)
-{
-    std::set<std::string> taken = {"index.html", "manifest.json"};
-    std::vector<std::string> folders;
-    for (std::vector<std::string> parts : wanted) {
-        const std::string base = parts.back();
-        for (int n = 2; !taken.insert(FileNameKey(Joined(parts), rule)).second; ++n)
-            parts.back() = base + "-" + std::to_string(n);
-        folders.push_back(Joined(parts));
-    }
-    return folders;
-}
 
 // The folder `relative` inside `top`, each part made when missing; a link is not followed.
 bool OpenFolderPath(const OutputFolder &top, const std::string &relative, OutputFolder &folder, std::string &why)
@@ -95,16 +44,6 @@ bool OpenFolderPath(const OutputFolder &top, const std::string &relative, Output
     }
     folder = std::move(part);
     return true;
-}
-
-// From a library's folder back to the archive's index.html.
-std::string ArchiveIndexFrom(const std::string &folder)
-{
-    std::string up = "../";
-    for (char c : folder)
-        if (c == '/')
-            up += "../";
-    return up + "index.html";
 }
 
 void PrintSummary(const ConvertOptions &options, const Archive &archive,

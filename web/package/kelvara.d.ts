@@ -37,6 +37,30 @@ export interface SvgPicture extends Picture {
     text: string;
 }
 
+export type ConvertFormat = 'svg' | 'wmf' | 'png';
+
+export interface ConvertedFile {
+    format: ConvertFormat;
+    /** The file's name in convert's folder: the graphic's file stem and the format. */
+    name: string;
+    /** The file's bytes; null for a PNG, which the caller draws (from the SVG). */
+    bytes: Uint8Array | null;
+}
+
+/** A library on its way through `kelvara convert`: one conversion at a time in a module; a
+ * newer one ends it. */
+export interface Conversion {
+    /** The graphics' file stems, in order. */
+    readonly stems: string[];
+    /** Graphic `index`'s files in the order of the formats. Throws KelvaraError, which the
+     * manifest then tells too. */
+    graphic(index: number): { files: ConvertedFile[]; width: number; height: number };
+    /** A file of graphic `index` could not be made after all: the manifest says it failed. */
+    failed(index: number, why: string): void;
+    /** convert's manifest.json and index.html of what was converted. */
+    texts(): { manifest: Uint8Array; index: Uint8Array };
+}
+
 export interface Library {
     /** Throws KelvaraError. */
     list(): Listing;
@@ -48,6 +72,9 @@ export interface Library {
     wmf(index: number): Picture;
     /** The SVG document. Throws KelvaraError. */
     svg(index: number): SvgPicture;
+    /** Its conversion as `kelvara convert --format FORMATS PATH` makes it (default svg and
+     * wmf); `path` is the library's path for the manifest. Throws KelvaraError, RangeError. */
+    convert(formats?: ConvertFormat[], path?: string): Conversion;
 }
 
 export interface OpenOptions {

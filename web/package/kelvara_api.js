@@ -79,19 +79,31 @@ class Core {
     }
 }
 
+// Fields for the module, NUL-separated UTF-8.
+function joined(fields) {
+    const parts = fields.map((f) => new TextEncoder().encode(f));
+    const out = new Uint8Array(Math.max(0, parts.reduce((n, p) => n + p.length + 1, 0) - 1));
+    let at = 0;
+    for (const p of parts) {
+        out.set(p, at);
+        at += p.length + 1;
+    }
+    return out;
+}
+
 const lines = (bytes) => new TextDecoder().decode(bytes).split('\n').slice(0, -1);
 const convertFormats = ['svg', 'wmf', 'png'];
 
 // A library on its way through `kelvara convert`, one conversion at a time in a module.
 class Conversion {
-    constructor(core, bytes, formats) {
+    constructor(core, bytes, formats, path) {
         if (!Array.isArray(formats) || formats.length === 0 ||
             formats.some((f, i) => !convertFormats.includes(f) || formats.indexOf(f) !== i))
             throw new RangeError(`formats are some of ${convertFormats.join(', ')}, each once`);
         this.core = core;
         this.formats = formats.slice();
         this.serial = core.useForConversion(bytes);
-        core.give(this.formats.join(','));
+        core.give(joined([this.formats.join(','), String(path)]));
         this.stems = lines(core.answer(core.module._kelvara_convert_begin()).bytes);
     }
 
@@ -128,20 +140,20 @@ class Conversion {
     }
 }
 
-// Libraries and skipped files listed as an archive conversion lists them, each library
-// converted in turn (Kelvara.convertArchiveLibrary); for the viewer's "Save all".
+// Libraries and skipped files listed as an archive conversion of the PATHs `paths` lists
+// them, each library then converted in turn; for the viewer's "Save all".
 class Archive {
-    constructor(core) {
+    constructor(core, paths) {
         this.core = core;
-        core.module._kelvara_archive_begin();
-        this.count = 0;
+        core.give(joined(paths));
+        core.answer(core.module._kelvara_archive_begin());
     }
 
-    // A file found at `path`: a library (listed into the archive) or, with `reason`, skipped.
-    add(path, bytes) {
+    // The library found at `path`, `under` PATH number `given` (its path below it): listed into
+    // the archive; its KelvaraError, or null.
+    add(path, under, given, bytes) {
         this.core.useForConversion(bytes);
-        this.core.give(path);
-        this.count++;
+        this.core.give(joined([path, under, String(given)]));
         try {
             this.core.answer(this.core.module._kelvara_archive_library());
             return null;
@@ -153,12 +165,7 @@ class Archive {
     }
 
     skip(path, reason) {
-        const encoder = new TextEncoder();
-        const p = encoder.encode(path), r = encoder.encode(reason);
-        const both = new Uint8Array(p.length + 1 + r.length);
-        both.set(p);
-        both.set(r, p.length + 1);
-        this.core.give(both);
+        this.core.give(joined([path, reason]));
         this.core.answer(this.core.module._kelvara_archive_skipped());
     }
 
@@ -167,7 +174,8 @@ class Archive {
         return lines(this.core.answer(this.core.module._kelvara_archive_folders()).bytes);
     }
 
-    // Library `at` (in the order added) has been converted by `conversion`, the latest.
+    // Library `at` (in the order added) has been converted by `conversion`, the latest, whose
+    // texts are made after this.
     converted(at, conversion) {
         conversion.check();
         this.core.answer(this.core.module._kelvara_archive_converted(at));
@@ -206,10 +214,10 @@ class Library {
         return text.split('\n').slice(0, -1);
     }
 
-    // Its conversion as `kelvara convert --format FORMATS` makes it (svg, wmf, png), ending any
-    // conversion before it.
-    convert(formats = ['svg', 'wmf']) {
-        return new Conversion(this.core, this.bytes, formats);
+    // Its conversion as `kelvara convert --format FORMATS PATH` makes it (svg, wmf, png; PATH
+    // the library's path for the manifest), ending any conversion before it.
+    convert(formats = ['svg', 'wmf'], path = '') {
+        return new Conversion(this.core, this.bytes, formats, path);
     }
 
     // Graphic `index` as the contents of a placeable .wmf file; width and height are the
@@ -242,9 +250,10 @@ class Kelvara {
         return new Library(this.core, bytes);
     }
 
-    // An archive conversion's listing, for libraries converted one by one (the viewer's).
-    archive() {
-        return new Archive(this.core);
+    // An archive conversion's listing of the PATHs given, for libraries converted one by one
+    // (the viewer's).
+    archive(paths) {
+        return new Archive(this.core, paths);
     }
 }
 

@@ -10,7 +10,7 @@ const pngDpi = 96;
 
 const kelvaraReady = loadKelvara();
 let shown = null;        // { file, name, library, listing, stems }
-let archive = null;      // { title, found: [{ path, file, library: bool, reason, listing, error }] }
+let archive = null;      // { title, paths, found: [{ path, under, given, file, library: bool, reason, listing, error }] }
 let current = 0;         // the graphic the grid's focus is on (roving tabindex)
 let viewed = -1;         // the graphic in the larger view
 let columns = 1;
@@ -382,8 +382,9 @@ $('save-png').addEventListener('click', async () => {
 const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // One library's files as `kelvara convert` writes them, under `folder` ('' or 'NAME/'), into
-// `files`; the conversion is left for the archive to read. Returns how many graphics failed.
-async function convertInto(files, conversion, count, folder, progress) {
+// `files`; `done` is told before its manifest and contact sheet are made. Returns how many
+// graphics failed.
+async function convertInto(files, conversion, count, folder, progress, done = () => {}) {
     let failed = 0;
     for (let i = 0; i < count; ++i) {
         try {
@@ -402,6 +403,7 @@ async function convertInto(files, conversion, count, folder, progress) {
             await pause();
         }
     }
+    done();
     const { manifest, index } = conversion.texts();
     files.push({ name: `${folder}manifest.json`, bytes: manifest, date: new Date() },
                { name: `${folder}index.html`, bytes: index, date: new Date() });
@@ -437,7 +439,7 @@ function savedText(graphics, failed, libraries) {
 
 async function zipLibrary(say) {
     const { library, listing, name } = shown;
-    const conversion = library.convert(formats());
+    const conversion = library.convert(formats(), name);
     const files = [];
     const failed = await convertInto(files, conversion, listing.count, '',
                                      (n) => say(`Making the zip: ${n} of ${listing.count}`));
@@ -447,12 +449,12 @@ async function zipLibrary(say) {
 
 async function zipArchive(say) {
     const kelvara = await kelvaraReady;
-    const listed = kelvara.archive();
+    const listed = kelvara.archive(archive.paths);
     const libraries = archive.found.filter((f) => f.library), bytesOf = new Map();
     for (const f of libraries) {
         const bytes = new Uint8Array(await f.file.arrayBuffer());
         bytesOf.set(f, bytes);
-        listed.add(f.path, bytes);
+        listed.add(f.path, f.under, f.given, bytes);
     }
     for (const f of archive.found.filter((f) => !f.library))
         listed.skip(f.path, f.reason);
@@ -462,11 +464,11 @@ async function zipArchive(say) {
         if (!folders[at])
             continue;
         ++converted;
-        const conversion = kelvara.open(bytesOf.get(libraries[at]), openOptions()).convert(formats());
+        const conversion = kelvara.open(bytesOf.get(libraries[at]), openOptions()).convert(formats(), libraries[at].path);
         const count = conversion.stems.length;
         failed += await convertInto(files, conversion, count, `${folders[at]}/`,
-                                    (n) => say(`Making the zip: library ${at + 1} of ${libraries.length}, ${n} of ${count}`));
-        listed.converted(at, conversion);
+                                    (n) => say(`Making the zip: library ${at + 1} of ${libraries.length}, ${n} of ${count}`),
+                                    () => listed.converted(at, conversion));
         graphics += count;
         await pause();
     }
@@ -504,12 +506,13 @@ async function looksLikeLibrary(file) {
     return head.length === magic.length && head.every((b, i) => b === magic[i]);
 }
 
-// Every file of a dropped folder, however deep: [{ path, file }] or { path, reason }.
-async function filesOfEntry(entry, out) {
-    const path = entry.fullPath.replace(/^\/+/, '');
+// Every file of a dropped folder, PATH number `given`, however deep: { path, under, given,
+// file } or, when it cannot be read, { path, under, given, reason }.
+async function filesOfEntry(entry, given, out) {
+    const path = entry.fullPath.replace(/^\/+/, ''), under = path.replace(/^[^/]*\//, '');
     try {
         if (entry.isFile) {
-            out.push({ path, file: await new Promise((resolve, reject) => entry.file(resolve, reject)) });
+            out.push({ path, under, given, file: await new Promise((resolve, reject) => entry.file(resolve, reject)) });
         } else if (entry.isDirectory) {
             const reader = entry.createReader();
             for (;;) {
@@ -517,23 +520,24 @@ async function filesOfEntry(entry, out) {
                 if (batch.length === 0)
                     break;
                 for (const child of batch)
-                    await filesOfEntry(child, out);
+                    await filesOfEntry(child, given, out);
             }
         }
     } catch (e) {
-        out.push({ path, reason: describe(e) });
+        out.push({ path, under, given, reason: describe(e) });
     }
 }
 
-// Files given, from the chooser (a folder's with their paths inside it) or a drop.
-async function openFiles(found, single) {
+// Files given, from the chooser (a folder's with their paths inside it) or a drop, as the
+// PATHs `paths` of a conversion: each { path, under, given, file } or { ..., reason }.
+async function openFiles(paths, found, single) {
     const started = performance.now();
     if (single && found.length === 1 && found[0].file) {
         archive = null;
         return openLibrary(found[0].file, found[0].path, started);
     }
     clear();
-    archive = { title: archiveTitle(found), found: [] };
+    archive = { title: paths.length === 1 ? paths[0] : 'libraries', paths, found: [] };
     document.body.dataset.state = 'loading';
     document.body.dataset.view = 'archive';
     $('archive').hidden = false;
@@ -541,10 +545,11 @@ async function openFiles(found, single) {
     const rows = $('libraries').tBodies[0], skipped = $('skipped');
     rows.replaceChildren();
     skipped.replaceChildren();
-    found.sort((a, b) => comparePaths(a.path, b.path));
+    found.sort((a, b) => a.given - b.given || comparePaths(a.path, b.path));
     const kelvara = await kelvaraReady;
     for (const f of found) {
-        const entry = { path: f.path, file: f.file ?? null, library: false, reason: f.reason ?? null };
+        const entry = { path: f.path, under: f.under, given: f.given, file: f.file ?? null, library: false,
+                        reason: f.reason ?? null };
         if (entry.reason === null) {
             try {
                 entry.library = await looksLikeLibrary(f.file);
@@ -569,12 +574,6 @@ async function openFiles(found, single) {
         }
     }
     showArchive();
-}
-
-function archiveTitle(found) {
-    const tops = new Set(found.map((f) => f.path.split('/')[0]));
-    const top = found.length && found.every((f) => f.path.includes('/')) && tops.size === 1 ? [...tops][0] : '';
-    return top || 'libraries';
 }
 
 function libraryRow(entry) {
@@ -645,21 +644,26 @@ codepage.addEventListener('change', () => {
     if (shown)
         openLibrary(shown.file, shown.name);
     else if (archive)
-        openFiles(archive.found.map((f) => (f.file ? { path: f.path, file: f.file } : { path: f.path, reason: f.reason })), false);
+        openFiles(archive.paths, archive.found.map(({ path, under, given, file, reason }) =>
+            (file ? { path, under, given, file } : { path, under, given, reason: reason })), false);
 });
 
-const chosen = (input) => Array.from(input.files, (file) => ({ path: file.webkitRelativePath || file.name, file }));
+// Files chosen: each a PATH of its own.
 $('file').addEventListener('change', (event) => {
-    const files = chosen(event.target);
+    const files = Array.from(event.target.files, (file, given) => ({ path: file.name, under: file.name, given, file }));
     event.target.value = '';  // so that choosing the same file again opens it again
     if (files.length)
-        openFiles(files, true);
+        openFiles(files.map((f) => f.path), files, true);
 });
+// A folder chosen: one PATH, each file given with its path inside it.
 $('folder').addEventListener('change', (event) => {
-    const files = chosen(event.target);
+    const files = Array.from(event.target.files, (file) => {
+        const path = file.webkitRelativePath || file.name;
+        return { path, under: path.replace(/^[^/]*\//, ''), given: 0, file };
+    });
     event.target.value = '';
     if (files.length)
-        openFiles(files, false);
+        openFiles([files[0].path.split('/')[0]], files, false);
 });
 
 // Dropping anywhere on the page opens what was dropped; the browser never navigates to it.
@@ -682,18 +686,20 @@ document.addEventListener('drop', async (event) => {
     const items = Array.from(event.dataTransfer.items || [], (item) => (item.kind === 'file' ? item : null)).filter(Boolean);
     const entries = items.map((item) => item.webkitGetAsEntry?.() ?? null);
     const files = items.map((item) => item.getAsFile());
-    const found = [];
+    const found = [], paths = [];
     let folders = false;
     for (let i = 0; i < items.length; ++i) {
         if (entries[i] && entries[i].isDirectory) {
             folders = true;
-            await filesOfEntry(entries[i], found);
+            paths.push(entries[i].name);
+            await filesOfEntry(entries[i], paths.length - 1, found);
         } else if (files[i]) {
-            found.push({ path: files[i].name, file: files[i] });
+            paths.push(files[i].name);
+            found.push({ path: files[i].name, under: files[i].name, given: paths.length - 1, file: files[i] });
         }
     }
     if (found.length || folders)
-        openFiles(found, !folders);
+        openFiles(paths, found, !folders);
 });
 
 kelvaraReady.then(() => (document.body.dataset.module = 'ready'),

@@ -393,7 +393,7 @@ async function runConvert(args) {
     const library = (await loadKelvara()).open(bytes);
     let conversion, count;
     try {
-        conversion = library.convert(formats);
+        conversion = library.convert(formats, file);
         count = conversion.stems.length;
     } catch (e) {
         return failed(file, e);
@@ -453,15 +453,12 @@ async function runConvert(args) {
             return new Exit(1);
         }
     }
+    // A line for each graphic that failed, then how many were converted.
     if (!quiet || failures.length) {
         const names = library.list().graphics;
-        let line = `kelvara: ${file}: converted ${count - failures.length} of ${count} ${count === 1 ? 'graphic' : 'graphics'} into ${dir}`;
-        failures.slice(0, 3).forEach((f, n) => {
-            line += `${n === 0 ? '; failed: ' : ', '}${f.index} "${names[f.index].name}": ${f.text}`;
-        });
-        if (failures.length > 3)
-            line += `, and ${failures.length - 3} more (see manifest.json)`;
-        err(line + '\n');
+        for (const f of failures)
+            err(`kelvara: ${file}: graphic ${f.index} "${names[f.index].name}": ${f.text}\n`);
+        err(`kelvara: ${file}: converted ${count - failures.length} of ${count} ${count === 1 ? 'graphic' : 'graphics'} into ${dir}\n`);
     }
     return new Exit(failures.length ? 1 : 0);
 }

@@ -101,7 +101,7 @@ for folder in tree/cd1/Shapes tree/cd1/same tree/cd2/other/more tree/cd1/sub/dee
 done
 grep -q 'Tall ones</a>.*<td>tall</td><td class="count">2' out/index.html || fail "index.html row: $(grep Tall out/index.html)"
 grep -q 'Bad file data (5309)' out/index.html || fail "index.html does not show the failed library"
-grep -q 'pipe.kqlib</a>: not a regular file' out/index.html || fail "index.html does not list the skipped files"
+grep -q 'pipe.kqlib</span>: not a regular file' out/index.html || fail "index.html does not list the skipped files"
 
 # ---- the same files whatever the jobs ----
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o one --jobs 1 --quiet

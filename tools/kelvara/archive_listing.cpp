@@ -15,7 +15,6 @@ th, td { padding: 4px 10px; border: 1px solid #ccc; text-align: left; }
 td.count { text-align: right; }
 .failed { color: #a00; }
 .path { color: #666; font-size: 11px; }
-a.path { display: block; text-decoration: none; }
 )";
 
 // A library's folder as a link: each part escaped, the '/' between them kept.
@@ -42,7 +41,7 @@ void PutRow(std::string &out, const ArchivedLibrary &l)
     const std::string name = HtmlText(l.name.empty() && l.folder.empty() ? l.path : l.name);
     out += "<tr><td>";
     out += l.folder.empty() ? name : "<a href=\"" + FolderUrl(l.folder) + "/index.html\">" + name + "</a>";
-    out += "<a class=\"path\" href=\"" + PathUrl(l.path) + "\">" + HtmlText(l.path) + "</a></td>";
+    out += "<div class=\"path\" data-path=\"" + PathBytes(l.path) + "\">" + HtmlText(l.path) + "</div></td>";
     if (!l.error.empty()) {
         out += "<td colspan=\"2\" class=\"failed\">" + MarkupEscaped(ErrorText(l)) + "</td></tr>\n";
         return;
@@ -69,7 +68,7 @@ std::string ArchiveIndexHtml(const Archive &archive)
     if (!archive.skipped.empty()) {
         out += "<h2>Skipped</h2>\n<ul class=\"skipped\">\n";
         for (const SkippedFile &s : archive.skipped)
-            out += "<li><a class=\"path\" href=\"" + PathUrl(s.path) + "\">" + HtmlText(s.path) + "</a>: " +
+            out += "<li><span class=\"path\" data-path=\"" + PathBytes(s.path) + "\">" + HtmlText(s.path) + "</span>: " +
                    MarkupEscaped(s.reason) + "</li>\n";
         out += "</ul>\n";
     }

@@ -1,8 +1,5 @@
 #include "html_text.h"
 
-#include <climits>
-#include <unistd.h>
-
 #include "shown_text.h"
 
 std::string FileUrl(const std::string &name)
@@ -28,19 +25,13 @@ void PutFileUrl(std::string &out, const std::string &name)
     }
 }
 
-std::string PathUrl(const std::string &path)
+std::string PathBytes(const std::string &path)
 {
-    std::string absolute = path;
-    if (!path.starts_with('/')) {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here))
-            absolute = std::string(here) + "/" + path;
-    }
-    std::string out = "file://";
+    std::string out;
     size_t start = 0;
     for (;;) {
-        const size_t slash = absolute.find('/', start);
-        PutFileUrl(out, absolute.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        const size_t slash = path.find('/', start);
+        PutFileUrl(out, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos)
             return out;
         out += '/';

@@ -1,7 +1,9 @@
 # Entry points for people and CI. Every target that builds first makes sure the machine is set up.
 JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON
-CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
+CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN64_EXE=$(CURDIR)/build/win64/kelvara.exe
+# kelvara.exe for x86-64, on our own platform layer (cmake/mingw-x86_64.cmake, win32/kelvara64.cmake).
+CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=address,undefined
 # Data races: the stand-in's surfaces and objects, convert's workers.
 CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=thread
@@ -16,7 +18,7 @@ CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Releas
 
 PREFIX ?= /usr/local
 
-.PHONY: setup native win32 asan tsan web abi test test-native test-win32 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall dist deb clean
+.PHONY: setup native win32 win64 asan tsan web abi test test-native test-win32 test-win64 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall dist deb clean
 
 setup:
 	@scripts/setup
@@ -25,9 +27,14 @@ native: setup
 	@$(CMAKE_NATIVE) >/dev/null
 	@cmake --build build/native -j $(JOBS)
 
-win32: setup
+# The installer carries the 64-bit kelvara.exe too: win64 is built first.
+win32: setup win64
 	@$(CMAKE_WIN32) >/dev/null
 	@cmake --build build/win32 -j $(JOBS)
+
+win64: setup
+	@$(CMAKE_WIN64) >/dev/null
+	@cmake --build build/win64 -j $(JOBS)
 
 asan: setup
 	@$(CMAKE_ASAN) >/dev/null
@@ -51,6 +58,9 @@ test-asan: asan
 test-win32: win32 native
 	ctest --test-dir build/win32 --output-on-failure -j $(JOBS)
 
+test-win64: win64 win32 native
+	ctest --test-dir build/win64 --output-on-failure -j $(JOBS)
+
 # The web build is held to the native one's bytes, so the native build comes first.
 test-web: web native
 	ctest --test-dir build/web --output-on-failure -j $(JOBS)
@@ -58,7 +68,7 @@ test-web: web native
 test-tsan: tsan
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
 
-test: test-native test-win32 test-asan test-tsan test-web
+test: test-native test-win32 test-win64 test-asan test-tsan test-web
 
 # Each fuzz target for FUZZ_SECONDS (default 60), side by side; fails on any finding.
 fuzz: setup

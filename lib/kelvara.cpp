@@ -263,7 +263,7 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
         return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
     }
     if (out.format != PictureFormat::Wmf &&
-        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.title, out.bytes, why))
+        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why, out.title))
         return KELVARA_METAFILE_FAILED;
     return 0;
 }

@@ -198,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t 
         std::string why;
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom,
                               svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
-                              ShownName(picture.name, codePage ? codePage : DefaultCodePage), answer.bytes, why)) {
+                              answer.bytes, why, ShownName(picture.name, codePage ? codePage : DefaultCodePage))) {
             Fail(MetafileFailed, why);
             return;
         }
@@ -287,7 +287,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
                 if (format != "png" && PictureFormatNamed(format, as)) {
                     std::vector<uint8_t> bytes;
                     if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
-                                          ShownText(g.name), bytes, g.error)) {
+                                          bytes, g.error, ShownText(g.name))) {
                         Fail(MetafileFailed, g.error);
                         return;
                     }

@@ -6,6 +6,7 @@
 # Windows' own and sets nothing aside when it loads; kelvara.exe does not link kelvara.dll but
 # loads it. Both are stripped, and their debug information, which a debugger can read, is
 # beside them in FILE.debug, which their .gnu_debuglink names with its checksum.
+# KELVARA_DLL is - for the 64-bit build, which has kelvara.exe alone.
 set -euo pipefail
 objdump=$1 dll=$2 exe=$3
 failures=0
@@ -14,28 +15,30 @@ fail() {
     failures=$((failures + 1))
 }
 
-dump=$("$objdump" -p "$dll")
-base=$(sed -n 's/^Export Address Table -- Ordinal Base \([0-9]*\).*/\1/p' <<<"$dump")
-# "[   0] GetFilterInfo" lines: the entry's ordinal less the base, then the name.
-exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
-    sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' |
-    while read -r index name; do echo "$((index + base)) $name"; done | sort -n)
-expected=$'1 GetFilterInfo\n2 ImportGR\n3 GetFilterPreferences'
-[[ $exports == "$expected" ]] || fail "exports are not as a host expects:"$'\n'"$exports"
-
 system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32)\.dll$'
-while read -r name; do
-    [[ $name =~ $system_dlls ]] || fail "kelvara.dll needs $name"
-done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+if [[ $dll != - ]]; then
+    dump=$("$objdump" -p "$dll")
+    base=$(sed -n 's/^Export Address Table -- Ordinal Base \([0-9]*\).*/\1/p' <<<"$dump")
+    # "[   0] GetFilterInfo" lines: the entry's ordinal less the base, then the name.
+    exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
+        sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' |
+        while read -r index name; do echo "$((index + base)) $name"; done | sort -n)
+    expected=$'1 GetFilterInfo\n2 ImportGR\n3 GetFilterPreferences'
+    [[ $exports == "$expected" ]] || fail "exports are not as a host expects:"$'\n'"$exports"
 
-# The pieces of the static runtime that would leave something behind at each FreeLibrary: the
-# exception allocator's pool, and the semaphores and TLS indexes of libgcc's frame registry and
-# emulated thread-local storage (see exception_memory.cpp, exception_globals.cpp, unwind_tables.cpp).
-if "$objdump" -t "$dll.debug" | grep -q -e emergency_pool -e __emutls_get_address -e __register_frame_info_bases; then
-    fail "kelvara.dll links a piece of the runtime that leaks at each reload"
-fi
-if grep -q -E '\b(CreateSemaphore[AW]|TlsAlloc)\b' <<<"$dump"; then
-    fail "kelvara.dll imports CreateSemaphore or TlsAlloc, whose objects nothing would give back"
+    while read -r name; do
+        [[ $name =~ $system_dlls ]] || fail "kelvara.dll needs $name"
+    done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+
+    # The pieces of the static runtime that would leave something behind at each FreeLibrary: the
+    # exception allocator's pool, and the semaphores and TLS indexes of libgcc's frame registry and
+    # emulated thread-local storage (see exception_memory.cpp, exception_globals.cpp, unwind_tables.cpp).
+    if "$objdump" -t "$dll.debug" | grep -q -e emergency_pool -e __emutls_get_address -e __register_frame_info_bases; then
+        fail "kelvara.dll links a piece of the runtime that leaks at each reload"
+    fi
+    if grep -q -E '\b(CreateSemaphore[AW]|TlsAlloc)\b' <<<"$dump"; then
+        fail "kelvara.dll imports CreateSemaphore or TlsAlloc, whose objects nothing would give back"
+    fi
 fi
 
 while read -r name; do
@@ -44,7 +47,9 @@ while read -r name; do
 done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 
 # own_source: a source file of ours that the debug information must describe.
-for pair in "$dll:src/filter/" "$exe:win32/kelvara_main.cpp"; do
+pairs=("$exe:win32/kelvara_main.cpp")
+[[ $dll == - ]] || pairs+=("$dll:src/filter/")
+for pair in "${pairs[@]}"; do
     binary=${pair%%:*} own_source=${pair#*:}
     sections=$("$objdump" -h "$binary" | awk '$1 ~ /^[0-9]+$/ {print $2}')
     if grep -q '^\.debug' <<<"$sections"; then

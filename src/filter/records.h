@@ -85,7 +85,7 @@ inline LibraryPath CopyLibraryPath(const PreferenceBlock &block)
     return path;
 }
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(KELVARA_STAND_IN)
 #define KELVARA_ENTRY WINAPI
 #else
 #define KELVARA_ENTRY

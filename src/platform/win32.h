@@ -1,6 +1,7 @@
 #pragma once
-// The Win32 calls the filter makes. On Windows this is the real <windows.h>; elsewhere our own
-// stand-in declares the same names with the same meaning, so the filter is one source.
+// The Win32 calls the filter makes. On Windows this is the real <windows.h>; elsewhere, and in
+// the 64-bit Windows tools (KELVARA_STAND_IN), our own stand-in declares the same names with the
+// same meaning, so the filter is one source.
 //
 // Handles on the stand-in are 32-bit table indices, never pointers, so that they fit the 32-bit
 // fields the host shares with us (the block's module handle, the picture's metafile handle).
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(KELVARA_STAND_IN)
 #include <windows.h>
 #include <commctrl.h>  // PBM_SETPOS
 

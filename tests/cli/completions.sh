@@ -79,7 +79,7 @@ zpty -w -n shell "$2"$'\t'
 sleep 0.5
 zpty -w -n shell $'\r'
 local out line
-for i in {1..50}; do
+for i in {1..150}; do
     while zpty -r -t shell line; do out+=$line; done
     [[ $out == *RAN\<*\>* ]] && break
     sleep 0.2

@@ -203,6 +203,9 @@ grep -q 'no SVG or PNG written' <(cd pngs && "$kelvara" convert ../cd/clipart/aa
 
 # ---- a file that is not a library leaves the exit status alone; one that cannot be read does not ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib tree/cd1/readme.kqlib -o skipping --quiet
+# A library given among several PATHs is its own name's folder.
+[[ -s skipping/Shapes/index.html && $(ls skipping) == $'Shapes\nindex.html\nmanifest.json' ]] ||
+    fail "a library given among several PATHs: $(ls -R skipping)"
 expect_status 1 "$kelvara" convert tree/cd1/Shapes.kqlib /proc/self/mem -o unread --quiet
 grep -q 'skipped 1 file' err.txt || fail "unreadable file: $(cat err.txt)"
 

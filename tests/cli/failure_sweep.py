@@ -9,7 +9,12 @@ a signal (or a sanitizer's report), and never leave a temporary or partial file.
 a failure stops no other graphic: every file but the failed graphic's is the same, byte for
 byte, as without the failure, and the manifest, when written, says which graphics failed.
 
+With PRELOAD, KELVARA is the plain kelvara with PRELOAD (kelvara-failalloc.so, failing_allocations.cpp)
+preloaded, whose failure points are every allocation of the process, the C library's own
+included; the same judgement holds.
+
 Usage: failure_sweep.py KELVARA_FAILING LIBRARY SCRATCH
+       failure_sweep.py KELVARA LIBRARY SCRATCH PRELOAD
 """
 import json
 import os
@@ -20,6 +25,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 kelvara, library, scratch = sys.argv[1:4]
+preload = sys.argv[4] if len(sys.argv) > 4 else None
 JOBS = 4  # convert's jobs, so that its graphics meet their failures on several threads
 SPARE = 4
 MESSAGE = re.compile(r"^kelvara: .+: .+", re.M)
@@ -33,6 +39,8 @@ def run(args, fail_at, cwd, stdout=None):
     os.makedirs(cwd, exist_ok=True)
     count_file = os.path.join(cwd, "points.txt")
     env = dict(os.environ, KELVARA_FAIL_POINT=str(fail_at), KELVARA_FAILURE_COUNT=count_file)
+    if preload:
+        env["LD_PRELOAD"] = preload
     done = subprocess.run([kelvara] + args, cwd=cwd, env=env, stdout=stdout or subprocess.PIPE,
                           stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     points = None

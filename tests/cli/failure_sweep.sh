@@ -8,4 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=$(dirname "$kelvara")
 rm -rf "$scratch" && mkdir -p "$scratch"
 "$bin/kelvara-testlib" sweep "$scratch/sweep.kqlib"
-python3 "$here/failure_sweep.py" "$bin/kelvara-failing" "$scratch/sweep.kqlib" "$scratch/runs"
+# allocation_sweep.sh sets PRELOAD: the plain kelvara with that allocator preloaded instead.
+if [[ -n ${PRELOAD:-} ]]; then
+    python3 "$here/failure_sweep.py" "$kelvara" "$scratch/sweep.kqlib" "$scratch/runs" "$PRELOAD"
+else
+    python3 "$here/failure_sweep.py" "$bin/kelvara-failing" "$scratch/sweep.kqlib" "$scratch/runs"
+fi

@@ -4,6 +4,9 @@
 //   many OUT N     N graphics of a few dozen shapes each, plain and packed
 //   pens OUT       every pen, brush and fill the renderer draws: hairlines and wide pens,
 //                  fill only, outline only, neither, an even-odd star, curves, packed
+//   penwidths OUT  one black line across the middle of a 72-unit square a graphic, drawn with
+//                  a hairline and with pens 4, 125 and 250 wide (at 24 pixels 0.06, 2 and 4
+//                  pixels wide)
 //   bomb OUT       a legal packed record that unpacks to 2 GiB
 //   hostile DIR    the hostile table, a library a file (DIR/NN.kqlib), and DIR/table.tsv with
 //                  FILE<TAB>INDEX<TAB>CODE<TAB>WHAT per line
@@ -105,6 +108,19 @@ kw::Library Sweep()
     return lib;
 }
 
+kw::Library PenWidths()
+{
+    kw::Library lib("KQA", "Pen widths");
+    for (const int width : {0, 4, 125, 250}) {
+        kw::Ops o;
+        if (width > 0)
+            o.PenWidth(static_cast<uint8_t>(width));
+        o.PenColor(0, 0, 0).Polyline(0x02, {{0, 36}, {72, 36}});
+        lib.Add(width == 0 ? "Hairline" : "Pen " + std::to_string(width), kw::PlainRecord(o.End().bytes));
+    }
+    return lib;
+}
+
 kw::Library BrokenFirst(int count)
 {
     kw::Library lib("KQA", "Bad first graphic");
@@ -190,7 +206,7 @@ kw::Library OfKind(const std::string &tag, const std::string &name, int count)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|bomb|hostile|sweep|sizes|kind|broken OUT [ARGS]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|penwidths|bomb|hostile|sweep|sizes|kind|broken OUT [ARGS]\n");
         return 2;
     }
     try {
@@ -215,6 +231,8 @@ int main(int argc, char **argv)
             lib = Failing();
         else if (what == "pens")
             lib = Pens();
+        else if (what == "penwidths")
+            lib = PenWidths();
         else if (what == "bomb")
             lib = Bomb();
         else if (what == "sweep")

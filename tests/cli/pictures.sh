@@ -134,7 +134,9 @@ for library in pens.kqlib "$samples"/*.kqlib; do
         worst=$(python3 -c 'import sys; print(max(map(float, sys.argv[1:])))' "$worst" "$percent")
     done < <("$kelvara" list "$library" | grep -P '^\d+\t')
 done
-python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= 3 else 1)' "$worst" || fail "a PDF page differs in $worst% of its pixels"
+# Pens thinner than a pixel are a pixel wide in both; poppler moves such a line onto whole
+# pixels where cairo leaves it across two halves, which the outlines of "Packed" show most.
+python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= 4 else 1)' "$worst" || fail "a PDF page differs in $worst% of its pixels"
 
 # ---- convert: a list of formats; pdf brings the library's PDF with its outline ----
 "$bin/kelvara-testlib" failing failing.kqlib

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages as `make deb` builds them (scripts/deb: dpkg-buildpackage from the source
-# archive), twice, in two folders of different paths: the same source gives the same bytes.
+# archive, in build/deb), and again by scripts/deb in a folder of another path: the same source
+# gives the same bytes. build/dist holds them and the archive, and SHA256SUMS their sums.
 # The command's package holds the install's files in Debian's places, the C library's two theirs;
 # lintian finds no error and no warning in any.
 # package.sh installs the first build's.
@@ -12,8 +13,14 @@ cd "$scratch"
 version=$("$source/scripts/version")
 packages=(kelvara libkelvara1 libkelvara-dev)
 deb=kelvara_${version}-1_amd64.deb
-"$source/scripts/deb" "$scratch/one" 4 >one.txt 2>&1 || fail "scripts/deb: $(tail -30 one.txt)"
-"$source/scripts/deb" "$scratch/elsewhere/two" 4 >two.txt 2>&1 || fail "scripts/deb: $(tail -30 two.txt)"
+make -C "$source" dist deb JOBS=4 >one.txt 2>&1 || fail "make dist deb: $(tail -n 30 one.txt)"
+rm -rf one && mkdir -p "one/kelvara-$version/debian" && cp "$source/build/deb/kelvara-$version/debian/control" "one/kelvara-$version/debian/" &&
+    cp "$source"/build/deb/*_"$version"-1_amd64.{deb,changes,buildinfo} one/
+(cd "$source/build/dist" && sha256sum -c SHA256SUMS) >sums.txt || fail "SHA256SUMS: $(cat sums.txt)"
+for f in "kelvara-$version.tar.gz" "${packages[@]/%/_${version}-1_amd64.deb}"; do
+    grep -qx "$f: OK" sums.txt || fail "SHA256SUMS lacks $f: $(cat sums.txt)"
+done
+"$source/scripts/deb" "$scratch/elsewhere/two" 4 >two.txt 2>&1 || fail "scripts/deb: $(tail -n 30 two.txt)"
 for package in "${packages[@]}"; do
     file=${package}_${version}-1_amd64.deb
     [[ -f one/$file ]] || fail "no $file: $(ls one)"

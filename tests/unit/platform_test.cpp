@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/file_stats.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/thread_state.h"
 #include "platform/user/listbox.h"
 #include "platform/win32.h"
 #include "writer.h"
@@ -115,6 +117,37 @@ TEST(PlatformListBox, Messages)
 }
 
 // The tables are shared by readers running on several threads.
+// Per-thread state: each thread its own, made on first use, kept across calls, and cleaned up
+// when its thread ends, though no thread_local destructor is registered for it.
+struct Counted {
+    static inline std::atomic<int> made{0}, ended{0};
+    int uses = 0;
+    Counted() { ++made; }
+    ~Counted() { ++ended; }
+};
+
+TEST(PlatformThreadState, OwnToEachThreadAndEndedWithIt)
+{
+    const int madeBefore = Counted::made, endedBefore = Counted::ended;
+    std::vector<Counted *> seen(4);
+    std::latch allSeen(4);  // no thread ends, and hands its storage on, before all have looked
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int call = 0; call < 3; ++call)
+                ++ThreadState<Counted>::Get().uses;
+            seen[i] = ThreadState<Counted>::Find();
+            EXPECT_EQ(seen[i]->uses, 3);
+            allSeen.arrive_and_wait();
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(Counted::made - madeBefore, 4);
+    EXPECT_EQ(Counted::ended - endedBefore, 4);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "two threads shared one state";
+}
+
 TEST(PlatformTables, ThreadSafe)
 {
     std::vector<std::thread> threads;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE NATIVE_KELVARA WORK SAMPLES
+# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE KELVARA_EXE64 NATIVE_KELVARA WORK SAMPLES
 #
 # The installer as a user runs it, silently (/S), under Wine: the files in the user's programs
 # folder, the keys of Apps & features, the .kqlib file type and the PATH; kelvara from a new
 # console; then the silent uninstall, after which no file and no key of ours is left and the
-# user's own PATH is as it was. The zip holds the same files, and kelvara.exe runs from it.
+# user's own PATH is as it was. The zip holds the same files, and kelvara.exe runs from it. On
+# 64-bit Windows (KELVARA_WINE_ARCH=win64) the installed kelvara.exe is the 64-bit one.
 set -euo pipefail
 
-runner=$(realpath "$1") session=$2 prefix=$3 setup=$4 zip=$5 dll=$6 exe=$7 native=$8 work=$9 samples=${10}
-for f in "$setup" "$zip" "$dll" "$exe" "$native"; do
+runner=$(realpath "$1") session=$2 prefix=$3 setup=$4 zip=$5 dll=$6 exe=$7 exe64=$8 native=$9 work=${10} samples=${11}
+for f in "$setup" "$zip" "$dll" "$exe" "$exe64" "$native"; do
     [[ -f $f ]] || { echo "installer: $f is missing" >&2; exit 1; }
 done
 prefix=$(realpath -m "$prefix")
@@ -71,7 +72,11 @@ wine_run "$setup" /S || rc=$?
 listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ')
 [[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe " ]] || fail "installed files: $listing"
 cmp -s "$installed/kelvara.dll" "$dll" || fail "the installed kelvara.dll is not the build's"
-cmp -s "$installed/kelvara.exe" "$exe" || fail "the installed kelvara.exe is not the build's"
+if [[ ${KELVARA_WINE_ARCH:-win32} == win64 ]]; then
+    cmp -s "$installed/kelvara.exe" "$exe64" || fail "64-bit Windows did not get the 64-bit kelvara.exe"
+else
+    cmp -s "$installed/kelvara.exe" "$exe" || fail "the installed kelvara.exe is not the build's 32-bit one"
+fi
 
 echo "--- the keys the install made"
 for key in "${our_keys[@]}"; do
@@ -130,11 +135,18 @@ mkdir -p "$work/Распакованный"
 (cd "$work/Распакованный" && unzip -q "$zip")
 folder=$(cd "$work/Распакованный" && ls)
 listing=$(cd "$work/Распакованный/$folder" && ls | sort | tr '\n' ' ')
-[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe " ]] || fail "zip: $listing"
+[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe x64 " ]] || fail "zip: $listing"
 cmp -s "$work/Распакованный/$folder/kelvara.exe" "$exe" || fail "the zip's kelvara.exe is not the build's"
-rc=0
-(cd "$work/Клипарт" && wine_run "$work/Распакованный/$folder/kelvara.exe" import Дом.kqlib --index 1 -o zip.svg) || rc=$?
-cmp -s "$work/Клипарт/zip.svg" "$work/expected.svg" || fail "kelvara.exe from the zip (exit $rc) did not write the Linux kelvara's SVG"
+cmp -s "$work/Распакованный/$folder/x64/kelvara.exe" "$exe64" || fail "the zip's x64\\kelvara.exe is not the build's"
+unpacked=("$work/Распакованный/$folder/kelvara.exe")
+[[ ${KELVARA_WINE_ARCH:-win32} != win64 ]] || unpacked+=("$work/Распакованный/$folder/x64/kelvara.exe")
+for program in "${unpacked[@]}"; do
+    rc=0
+    rm -f "$work/Клипарт/zip.svg"
+    (cd "$work/Клипарт" && wine_run "$program" import Дом.kqlib --index 1 -o zip.svg) || rc=$?
+    cmp -s "$work/Клипарт/zip.svg" "$work/expected.svg" ||
+        fail "${program#"$work/"} from the zip (exit $rc) did not write the Linux kelvara's SVG"
+done
 
 ((failures == 0)) && echo "installer: installed, ran, uninstalled without a trace; the zip runs"
 ((failures == 0))

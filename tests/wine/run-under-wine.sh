@@ -16,7 +16,7 @@ prefix=$(realpath -m "${3:?prefix directory}")
 shift 3
 
 export WINEPREFIX=$prefix
-export WINEARCH=win32
+export WINEARCH=${KELVARA_WINE_ARCH:-win32}  # win64 for the 64-bit build
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINELOADER WINESERVER

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # wide_paths.sh RUNNER SESSION PREFIX KELVARA_EXE KELVARA_DLL CONSOLE_CAPTURE NATIVE_KELVARA WORK_DIR SAMPLES_DIR
 #
+# KELVARA_DLL is - for the 64-bit kelvara.exe, which links the filter.
 # kelvara.exe with names that the ANSI code page (1252 here) cannot hold, in the library's path,
 # the output's and the program's own folder: each run opens the file named, byte for byte the
 # Linux kelvara's output, or says clearly why not; never another file, not even the one that
@@ -9,7 +10,7 @@
 set -euo pipefail
 
 runner=$(realpath "$1") session=$2 prefix=$3 exe=$4 dll=$5 capture=$6 native=$7 work=$8 samples=$9
-for tool in "$exe" "$dll" "$capture" "$native"; do
+for tool in "$exe" "$capture" "$native"; do
     [[ -f $tool ]] || { echo "wide_paths: $tool is missing" >&2; exit 1; }
 done
 # The code page follows the locale Wine is started in.
@@ -23,7 +24,16 @@ windows() { local p=${1//\//\\}; echo "Z:$p"; }
 # The program in a folder whose name 1252 cannot hold.
 programs="$work/Программы/Kelvara 日本"
 mkdir -p "$programs"
-cp "$exe" "$dll" "$programs/"
+cp "$exe" "$programs/"
+if [[ $dll != - ]]; then
+    [[ -f $dll ]] || { echo "wide_paths: $dll is missing" >&2; exit 1; }
+    cp "$dll" "$programs/"
+    # The DLL's block holds 259 bytes of path: a longer one, even in its short form, is refused.
+    too_long="the filter cannot be given this path: it is longer than 259 bytes, even in its short form"
+else
+    # The linked filter opens the path as it is, within the block's 259 bytes.
+    too_long="cannot open file (5311)"
+fi
 kelvara="$programs/$(basename "$exe")"
 
 # The libraries, and the Linux kelvara's output for them.
@@ -52,7 +62,7 @@ cases=(
     "Łódź|import|Żółw.kqlib|-o|Żółw.wmf|1|Łódź/Żółw.wmf|-|kelvara: Żółw.kqlib: cannot open file (5311)"
     "日本語|import|クリップ.kqlib|--name|Sun|-o|太陽.wmf|0|日本語/太陽.wmf|ref/demo-sun.wmf|-"
     "Клипарт 日本|import|Łódź ąę.kqlib|-o|Нет\\Дом.svg|1|Клипарт 日本/Нет/Дом.svg|-|kelvara: Нет\\Дом.svg: No such file or directory"
-    "deep|import|$(windows "$deep")\\Дом.kqlib|-o|Дом.svg|1|deep/Дом.svg|-|kelvara: $(windows "$deep")\\Дом.kqlib: the filter cannot be given this path: it is longer than 259 bytes, even in its short form"
+    "deep|import|$(windows "$deep")\\Дом.kqlib|-o|Дом.svg|1|deep/Дом.svg|-|kelvara: $(windows "$deep")\\Дом.kqlib: $too_long"
     ".|import|a.kqlib|-o|a.png|2|a.png|-|kelvara: a.png: PNG and PDF are written by kelvara on Linux only"
 )
 

@@ -65,7 +65,9 @@ private:
             cairo_close_path(cr);
     }
 
-    // The path is kept in device space, so the pen is measured there.
+    // The path is kept in device space, so the pen is measured there. A wide pen is never
+    // narrower than a hairline, as GDI draws a pen thinner than a pixel one pixel wide: drawn at
+    // its true width it would fade to a faint grey over two pixels, fainter than no width at all.
     void Stroke()
     {
         if (pen.none) {
@@ -76,7 +78,8 @@ private:
         cairo_user_to_device_distance(cr, &dx, &dy);
         cairo_identity_matrix(cr);
         SetColor(cr, pen.color);
-        cairo_set_line_width(cr, pen.width == 0 ? hairline : std::hypot(dx, dy));
+        const double width = std::hypot(dx, dy);
+        cairo_set_line_width(cr, pen.width == 0 || width < hairline ? hairline : width);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, pen.width == 0 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);

@@ -6,10 +6,10 @@
 bool PictureFormatWritten(PictureFormat, std::string &) { return true; }
 
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                       const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
+                       const RasterScale &scale, std::string_view title, std::vector<uint8_t> &bytes,
                        std::string &error)
 {
     if (format == PictureFormat::Png)
-        return PicturePng(bits, right, bottom, scale, bytes, error);
-    return PdfBytes(title, {PdfPage{&bits, right, bottom, title}}, false, bytes, error);
+        return PicturePng(bits, right, bottom, scale, title, bytes, error);
+    return PdfBytes(std::string(title), {PdfPage{&bits, right, bottom, std::string(title)}}, false, bytes, error);
 }

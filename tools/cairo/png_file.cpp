@@ -1,34 +1,10 @@
 #include "png_file.h"
 
-#include <zlib.h>
-
 #include "cairo_canvas.h"
 #include "cairo_handles.h"
+#include "png_writer.h"
 
 namespace {
-
-void PutBig32(std::vector<uint8_t> &out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>((v >> shift) & 0xFFu));
-}
-
-// The signature (8 bytes) and the IHDR chunk (25) come first in every PNG.
-constexpr size_t HeaderChunkEnd = 8 + 25;
-
-std::vector<uint8_t> PhysChunk(int32_t pixelsPerMetre)
-{
-    std::vector<uint8_t> chunk;
-    PutBig32(chunk, 9);
-    const size_t typed = chunk.size();
-    for (char c : {'p', 'H', 'Y', 's'})
-        chunk.push_back(static_cast<uint8_t>(c));
-    PutBig32(chunk, static_cast<uint32_t>(pixelsPerMetre));
-    PutBig32(chunk, static_cast<uint32_t>(pixelsPerMetre));
-    chunk.push_back(1);  // the unit is the metre
-    PutBig32(chunk, static_cast<uint32_t>(crc32(0, chunk.data() + typed, static_cast<uInt>(chunk.size() - typed))));
-    return chunk;
-}
 
 // round(value / divisor) for positive numbers
 int64_t Rounded(int64_t value, int64_t divisor) { return (value + divisor / 2) / divisor; }
@@ -85,23 +61,21 @@ cairo_surface_t *TransparentSurface(int32_t width, int32_t height, std::string &
     return surface;  // cairo clears a new image surface
 }
 
-bool PngBytes(cairo_surface_t *surface, int32_t pixelsPerMetre, std::vector<uint8_t> &bytes, std::string &error)
+bool PngBytes(cairo_surface_t *surface, int32_t pixelsPerMetre, std::string_view title, std::vector<uint8_t> &bytes,
+              std::string &error)
 {
-    CairoBytes sink;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendToBytes, &sink);
-    std::vector<uint8_t> png = sink.Take();
-    if (status != CAIRO_STATUS_SUCCESS || png.size() < HeaderChunkEnd) {
-        error = std::string("cannot write the PNG: ") + cairo_status_to_string(status);
+    cairo_surface_flush(surface);
+    const PngImage image{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    if (!image.pixels) {
+        error = "cannot write the PNG: the image holds no pixels";
         return false;
     }
-    const std::vector<uint8_t> phys = PhysChunk(pixelsPerMetre);
-    png.insert(png.begin() + HeaderChunkEnd, phys.begin(), phys.end());
-    bytes = std::move(png);
-    return true;
+    return EncodePng(image, pixelsPerMetre, title, PngChoices{}, bytes, error);
 }
 
 bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const RasterScale &scale,
-                std::vector<uint8_t> &bytes, std::string &error)
+                std::string_view title, std::vector<uint8_t> &bytes, std::string &error)
 {
     PixelSize size;
     if (!RasterPixels(right, bottom, scale, size, error))
@@ -118,5 +92,5 @@ bool PicturePng(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
     }
     if (error.empty() && status != CAIRO_STATUS_SUCCESS)
         error = std::string("cannot draw the picture: ") + cairo_status_to_string(status);
-    return error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, bytes, error);
+    return error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, title, bytes, error);
 }

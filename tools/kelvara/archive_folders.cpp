@@ -22,7 +22,9 @@ std::string Joined(const std::vector<std::string> &parts)
 std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found, NameRule rule)
 {
     std::vector<std::string> parts;
-    if (paths.size() > 1) {
+    // A library given itself is its own name; one found in a folder given is below it.
+    const bool givenItself = found.path == paths[found.given];
+    if (paths.size() > 1 && !givenItself) {
         std::string given = paths[found.given];
         while (given.size() > 1 && given.back() == '/')
             given.pop_back();

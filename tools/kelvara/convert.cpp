@@ -144,7 +144,7 @@ void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, Gra
         PictureFormat as = PictureFormat::Svg;
         PictureFormatNamed(format, as);
         if (!file.kept && !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
-                                            title, file.bytes, g.error))
+                                            file.bytes, g.error, title))
             return;
         pending.push_back(std::move(file));
     }

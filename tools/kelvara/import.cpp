@@ -217,8 +217,8 @@ int ImportAndWrite(ImportArgs &args)
         written = WriteSvgOutput(args.out, picture, survey, title, why);
     } else {
         std::vector<uint8_t> bytes;
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, title,
-                              bytes, why)) {
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
+                              why, title)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

@@ -105,7 +105,7 @@ int RunSheet(int argc, char **argv)
     std::string why;
     const bool made = args.format == PictureFormat::Svg   ? SheetSvg(entries, layout, bytes, why)
                       : args.format == PictureFormat::Pdf ? SheetPdf(ShownText(listing.name), entries, layout, bytes, why)
-                                                          : SheetPng(entries, layout, args.dpi, bytes, why);
+                                                          : SheetPng(ShownText(listing.name), entries, layout, args.dpi, bytes, why);
     if (!made) {
         std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
         return 1;

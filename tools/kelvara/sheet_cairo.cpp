@@ -79,8 +79,8 @@ bool SheetPdf(const std::string &title, const std::vector<SheetEntry> &entries, 
     return true;
 }
 
-bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout, int32_t dpi,
-              std::vector<uint8_t> &bytes, std::string &error)
+bool SheetPng(const std::string &title, const std::vector<SheetEntry> &entries, const SheetLayout &layout,
+              int32_t dpi, std::vector<uint8_t> &bytes, std::string &error)
 {
     PixelSize size;
     const int32_t width = static_cast<int32_t>(int64_t(layout.width) * layout.scaleNum / layout.scaleDen);
@@ -95,7 +95,7 @@ bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
         cairo_scale(cr.get(), double(size.width) / layout.width, double(size.height) / layout.height);
         error = DrawSheet(cr.get(), entries, layout, 1.0, [](const SheetEntry &, double, double) {});
     }
-    const bool ok = error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, bytes, error);
+    const bool ok = error.empty() && PngBytes(surface.get(), size.pixelsPerMetre, title, bytes, error);
     ReleaseFontCaches();
     return ok;
 }

@@ -21,5 +21,5 @@ bool SheetSvg(const std::vector<SheetEntry> &entries, const SheetLayout &layout,
               std::string &error);
 bool SheetPdf(const std::string &title, const std::vector<SheetEntry> &entries, const SheetLayout &layout,
               std::vector<uint8_t> &bytes, std::string &error);
-bool SheetPng(const std::vector<SheetEntry> &entries, const SheetLayout &layout, int32_t dpi,
-              std::vector<uint8_t> &bytes, std::string &error);
+bool SheetPng(const std::string &title, const std::vector<SheetEntry> &entries, const SheetLayout &layout,
+              int32_t dpi, std::vector<uint8_t> &bytes, std::string &error);

@@ -41,8 +41,8 @@ std::string DrawFitted(cairo_t *cr, const ImportedPicture &p, double x, double y
 
 // The first graphic alone, or the first four two by two; those that cannot be drawn leave their
 // square empty. False when none can be drawn.
-bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::vector<uint8_t> &bytes,
-               std::string &why)
+bool Thumbnail(const std::string &title, const std::vector<LibraryPicture> &pictures, int32_t size,
+               std::vector<uint8_t> &bytes, std::string &why)
 {
     const OwnedSurface surface(TransparentSurface(size, size, why));
     if (!surface)
@@ -61,7 +61,7 @@ bool Thumbnail(const std::vector<LibraryPicture> &pictures, int32_t size, std::v
         else if (why.empty())
             why = p.name + ": " + error;
     }
-    return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, bytes, why);
+    return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, title, bytes, why);
 }
 
 constexpr Option ThumbnailOptions[] = {
@@ -79,7 +79,7 @@ int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vecto
     const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
     std::string why;
     try {
-        if (!Thumbnail(LibraryPictures(opened.get(), count), size, png, why)) {
+        if (!Thumbnail(kelvara_library_name(opened.get()), LibraryPictures(opened.get(), count), size, png, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
             return 1;
         }

@@ -15,7 +15,7 @@ bool PictureFormatWritten(PictureFormat format, std::string &why)
 }
 
 bool CairoPictureBytes(PictureFormat, const std::vector<uint8_t> &, int32_t, int32_t, const RasterScale &,
-                       const std::string &, std::vector<uint8_t> &, std::string &error)
+                       std::string_view, std::vector<uint8_t> &, std::string &error)
 {
     error = Reason;
     return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,21 +33,22 @@ inline bool PictureFormatNamed(const std::string &name, PictureFormat &format)
     return false;
 }
 
-// PNG and PDF, drawn by cairo. Linked into the Linux tools; where cairo is absent (kelvara.exe)
-// it fails with the reason.
+// PNG and PDF, drawn by cairo; a PNG carries `title` (UTF-8) as its title. Linked into the
+// Linux tools; where cairo is absent (kelvara.exe) it fails with the reason.
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                       const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
+                       const RasterScale &scale, std::string_view title, std::vector<uint8_t> &bytes,
                        std::string &error);
 
 // Whether this build writes `format`: WMF and SVG everywhere, PNG and PDF where cairo is linked.
 // False with the reason in `why`.
 bool PictureFormatWritten(PictureFormat format, std::string &why);
 
-// False, with the player's reason in `error`, when the metafile cannot be played. `title` is the
-// graphic's name as people read it (UTF-8): the SVG's <title>, the PDF's Title.
+// False, with the player's reason in `error`, when the metafile cannot be played. `title`, the
+// graphic's name as people read it (UTF-8), is stored in every format that holds one: the SVG's
+// <title>, the PNG's title, the PDF's Title.
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,
-                             const RasterScale &scale, const std::string &title, std::vector<uint8_t> &bytes,
-                             std::string &error)
+                             const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error,
+                             std::string_view title = {})
 {
     if (format == PictureFormat::Wmf) {
         bytes = PlaceableMetafile(bits, right, bottom);

@@ -80,14 +80,24 @@ async function openLibrary(file, name, started = performance.now()) {
     document.body.dataset.state = 'ready';
 }
 
+// The cells are placed anew only when the number of columns changes, and the graphic that had
+// the focus keeps it.
 function layout() {
     if (!shown)
         return;
-    columns = Math.max(1, Math.floor(grid.clientWidth / cellWidth));
+    const fitting = Math.max(1, Math.floor(grid.clientWidth / cellWidth));
+    if (fitting !== columns || cells.size === 0) {
+        const focused = grid.contains(document.activeElement);
+        columns = fitting;
+        cells.forEach((cell) => cell.remove());
+        cells.clear();
+        draw();
+        if (focused && cells.has(current))
+            cells.get(current).querySelector('button').focus();
+    } else {
+        draw();
+    }
     sizer.style.height = `${Math.ceil(shown.listing.count / columns) * cellHeight}px`;
-    cells.forEach((cell) => cell.remove());
-    cells.clear();
-    draw();
 }
 
 // The cells of the rows on screen (and a few beyond), and none other but the focused one.
@@ -547,22 +557,27 @@ async function openFiles(paths, found, single) {
     skipped.replaceChildren();
     found.sort((a, b) => a.given - b.given || comparePaths(a.path, b.path));
     const kelvara = await kelvaraReady;
-    for (const f of found) {
-        const entry = { path: f.path, under: f.under, given: f.given, file: f.file ?? null, library: false,
-                        reason: f.reason ?? null };
-        if (entry.reason === null) {
-            try {
-                entry.library = await looksLikeLibrary(f.file);
-                if (!entry.library)
-                    entry.reason = 'not a library';
-            } catch (e) {
-                entry.reason = describe(e);
-            }
-        }
+    // Each file's first bytes, and a library's whole, are read a few files ahead of the listing,
+    // so that the reading of one overlaps the listing of another.
+    const ahead = 16, reads = [];
+    const readOf = (i) => {
+        const f = found[i];
+        return f.reason !== undefined ? Promise.resolve({ reason: f.reason }) :
+            looksLikeLibrary(f.file).then((library) => (library ? f.file.arrayBuffer().then((bytes) => ({ bytes }))
+                                                                : { reason: 'not a library' }),
+                                          (e) => ({ reason: describe(e) }));
+    };
+    for (let i = 0; i < found.length; ++i) {
+        for (let k = reads.length; k < Math.min(found.length, i + ahead); ++k)
+            reads.push(readOf(k));
+        const f = found[i], read = await reads[i];
+        reads[i] = null;
+        const entry = { path: f.path, under: f.under, given: f.given, file: f.file ?? null, library: Boolean(read.bytes),
+                        reason: read.reason ?? null };
         archive.found.push(entry);
         if (entry.library) {
             try {
-                entry.listing = kelvara.open(new Uint8Array(await f.file.arrayBuffer()), openOptions()).list();
+                entry.listing = kelvara.open(new Uint8Array(read.bytes), openOptions()).list();
             } catch (e) {
                 entry.error = describe(e);
             }

@@ -5,7 +5,8 @@
 ; and of the PATH and the file type only what was added here.
 ;
 ; makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=kelvara.ico -DOUTFILE=SETUP.exe kelvara.nsi
-; FILES holds kelvara.dll, kelvara.exe, README.md and LICENSE.txt.
+; FILES holds kelvara.dll, kelvara.exe, README.md and LICENSE.txt, and with -DWITH_X64 the 64-bit
+; kelvara.exe in x64\, which 64-bit Windows gets instead of the 32-bit one.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -16,6 +17,7 @@ RequestExecutionLevel user
 !include "LogicLib.nsh"
 !include "StrFunc.nsh"
 !include "WinMessages.nsh"
+!include "x64.nsh"
 ${StrStr}
 ${UnStrRep}
 !insertmacro un.GetParent
@@ -64,7 +66,15 @@ Section "Kelvara"
     ${EndIf}
     SetOutPath "$INSTDIR"
     File "${FILES}\kelvara.dll"
+!ifdef WITH_X64
+    ${If} ${RunningX64}
+        File "/oname=kelvara.exe" "${FILES}\x64\kelvara.exe"
+    ${Else}
+        File "${FILES}\kelvara.exe"
+    ${EndIf}
+!else
     File "${FILES}\kelvara.exe"
+!endif
     File "${FILES}\README.md"
     File "${FILES}\LICENSE.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"

@@ -10,6 +10,7 @@
 #include "platform/hooks/failure_injection.h"
 #include "platform/hooks/live_objects.h"
 #include "platform/gdi/metafile_recorder.h"
+#include "platform/kernel/thread_state.h"
 
 namespace {
 
@@ -138,10 +139,11 @@ struct ThreadFree {
     }
 };
 
-FreeQueue &ThreadFreeQueue()
+// Null on a thread whose hand-on could not be registered: its entries go to the table's queue.
+FreeQueue *ThreadFreeQueue() noexcept
 {
-    thread_local ThreadFree free;
-    return free.queue;
+    ThreadFree *free = ThreadState<ThreadFree>::Find();
+    return free ? &free->queue : nullptr;
 }
 
 uint32_t HandleOf(uint32_t index, uint16_t generation)
@@ -178,7 +180,8 @@ Entry *LockedEntryOf(ObjectTable &table, HGDIOBJ object, std::unique_lock<std::m
 // too many objects, or when memory runs out.
 uint32_t TakeEntry(ObjectTable &table)
 {
-    uint32_t at = Dequeue(table, ThreadFreeQueue());
+    FreeQueue *own = ThreadFreeQueue();
+    uint32_t at = own ? Dequeue(table, *own) : NoEntry;
     if (at != NoEntry)
         return at;
     if (table.anyRetired.load(std::memory_order_acquire)) {
@@ -316,7 +319,13 @@ BOOL DeleteObject(HGDIOBJ object)
         entry->users.clear();
         entry->live = false;
     }
-    Enqueue(table, ThreadFreeQueue(), (object.bits & IndexMask) - StockCount);
+    if (FreeQueue *own = ThreadFreeQueue()) {
+        Enqueue(table, *own, (object.bits & IndexMask) - StockCount);
+    } else {
+        std::lock_guard<std::mutex> lock(table.freeMutex);
+        Enqueue(table, table.retired, (object.bits & IndexMask) - StockCount);
+        table.anyRetired.store(true, std::memory_order_release);
+    }
     for (size_t i = 0; i < count; ++i)
         RecorderObjectDeleted(HDC(count <= std::size(few) ? few[i] : many[i]), object);
     return TRUE;

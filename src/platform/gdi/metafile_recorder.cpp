@@ -11,6 +11,7 @@
 #include "platform/hooks/failure_injection.h"
 #include "platform/hooks/live_objects.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/thread_state.h"
 
 // ---- The sink ----
 
@@ -332,40 +333,42 @@ struct LastSurface {
     int calls = 0;  // HeldRecorders alive on this thread
 };
 
-LastSurface &Last()
-{
-    thread_local LastSurface last;
-    return last;
-}
+// Null on a thread that cannot keep one (its clean-up could not be registered): every call
+// there finds its surface in the table.
+LastSurface *Last() noexcept { return ThreadState<LastSurface>::Find(); }
 
 }  // namespace
 
 HeldRecorder::HeldRecorder(HDC dc)
 {
-    LastSurface &last = Last();
-    ++last.calls;
-    if (dc.bits != 0 && dc.bits == last.bits) {
-        recorder_ = last.recorder.get();
-        return;
+    LastSurface *last = Last();
+    if (last) {
+        calls_ = &last->calls;
+        ++last->calls;
+        if (dc.bits != 0 && dc.bits == last->bits) {
+            recorder_ = last->recorder.get();
+            return;
+        }
     }
     kept_ = FromTable(dc);
     recorder_ = kept_.get();
-    if (kept_ && last.calls == 1) {
-        last.bits = dc.bits;
-        last.recorder = kept_;
+    if (last && kept_ && last->calls == 1) {
+        last->bits = dc.bits;
+        last->recorder = kept_;
     }
 }
 
 HeldRecorder::~HeldRecorder()
 {
-    --Last().calls;
+    if (calls_)
+        --*calls_;
 }
 
 std::shared_ptr<MetafileRecorder> RecorderFind(HDC dc)
 {
-    const LastSurface &last = Last();
-    if (dc.bits != 0 && dc.bits == last.bits)
-        return last.recorder;
+    const LastSurface *last = Last();
+    if (last && dc.bits != 0 && dc.bits == last->bits)
+        return last->recorder;
     return FromTable(dc);
 }
 
@@ -379,10 +382,10 @@ std::shared_ptr<MetafileRecorder> RecorderEnd(HDC dc, bool windowSurface)
     std::unique_ptr<RecorderSlot> slot = Recorders().Remove(dc.bits);
     if (!slot)
         return nullptr;
-    LastSurface &last = Last();
-    if (last.bits == dc.bits && last.calls == 0) {
-        last.bits = 0;
-        last.recorder.reset();
+    LastSurface *last = Last();
+    if (last && last->bits == dc.bits && last->calls == 0) {
+        last->bits = 0;
+        last->recorder.reset();
     }
     std::lock_guard<std::mutex> lock(slot->recorder->mutex);
     slot->recorder->open = false;

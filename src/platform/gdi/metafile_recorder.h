@@ -91,6 +91,7 @@ public:
 private:
     MetafileRecorder *recorder_ = nullptr;
     std::shared_ptr<MetafileRecorder> kept_;  // a surface other than the thread's own
+    int *calls_ = nullptr;                    // the thread's count of these, when it keeps one
 };
 // Runs f(recorder) under the surface's lock, or returns `failed` when dc names no open surface.
 template <class R, class F>

@@ -1,6 +1,7 @@
 #include "platform/hooks/failure_injection.h"
 
 #include "platform/hooks/failure_points.h"
+#include "platform/kernel/thread_state.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ struct Armed {
     ~Armed() { Set(false); }
 };
 
-Armed &ThisThreadArmed()
-{
-    thread_local Armed armed;
-    return armed;
-}
+Armed &ThisThreadArmed() { return ThreadState<Armed>::Get(); }
 
 }  // namespace
 

@@ -1,10 +1,15 @@
-// Kernel file calls on POSIX: read-only files, positions as the 32-bit calls see them.
+// Kernel file calls on POSIX: read-only files, positions as the 32-bit calls see them. The
+// 64-bit Windows tools run on this layer too, through the C runtime's POSIX calls.
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include "platform/hooks/failure_injection.h"
 #include "platform/hooks/live_objects.h"
@@ -55,6 +60,47 @@ DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
     return end <= at ? 0 : end - at < toRead ? static_cast<DWORD>(end - at) : toRead;
 }
 
+#ifdef _WIN32
+// The path's UTF-8 as UTF-16, so that a name in any language opens as itself; an invalid
+// sequence becomes U+FFFD, which names no file.
+std::wstring Utf16(const char *utf8)
+{
+    std::wstring out;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8);
+    while (*p) {
+        uint32_t c = *p++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c >= 0x80 && (more == 0 || c >= 0xF8))
+            c = 0xFFFD, more = 0;
+        else if (more)
+            c &= 0x3F >> more;
+        for (; more > 0; --more, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                c = 0xFFFD;
+                break;
+            }
+            c = c << 6 | (*p & 0x3F);
+        }
+        if (c >= 0x10000) {
+            out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(c);
+        }
+    }
+    return out;
+}
+#endif
+
+int OpenForReading(const char *path)
+{
+#ifdef _WIN32
+    return ::_wopen(Utf16(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+#endif
+}
+
 }  // namespace
 
 uint64_t PlatformReadCalls() { return reads.calls.load(); }
@@ -67,7 +113,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
     // Only what the filter asks for: open an existing file for reading.
     if (!fileName || access != GENERIC_READ || disposition != OPEN_EXISTING || PlatformCallFails(CallCreateFile))
         return INVALID_HANDLE_VALUE;
-    int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    int fd = OpenForReading(fileName);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
     struct stat st;
@@ -75,8 +121,12 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
+#ifndef _WIN32
     if (flags & FILE_FLAG_SEQUENTIAL_SCAN)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#else
+    (void)flags;
+#endif
     // Like the real call, a full handle table is a failure to report, never an exception.
     uint32_t bits = 0;
     try {
@@ -165,7 +215,11 @@ DWORD GetFileType(HANDLE file)
         return FILE_TYPE_UNKNOWN;
     if (S_ISREG(st.st_mode))
         return FILE_TYPE_DISK;
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+#ifdef S_ISSOCK
+    if (S_ISSOCK(st.st_mode))
+        return FILE_TYPE_PIPE;
+#endif
+    if (S_ISFIFO(st.st_mode))
         return FILE_TYPE_PIPE;
     return S_ISCHR(st.st_mode) ? FILE_TYPE_CHAR : FILE_TYPE_UNKNOWN;
 }

@@ -5,12 +5,13 @@
 
 #include "platform/hooks/failure_injection.h"
 #include "platform/hooks/dialog_hooks.h"
+#include "platform/kernel/thread_state.h"
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
 
 namespace {
 
-thread_local PlatformDialogDriver driver;
+PlatformDialogDriver *Driver() noexcept { return ThreadState<PlatformDialogDriver>::Find(); }
 
 constexpr LONG ScreenWidth = 1024;
 constexpr LONG ScreenHeight = 768;
@@ -118,7 +119,7 @@ void DefaultProcessing(HWND dialog, UINT message, WPARAM wParam)
 
 }  // namespace
 
-void PlatformSetDialogDriver(PlatformDialogDriver newDriver) { driver = std::move(newDriver); }
+void PlatformSetDialogDriver(PlatformDialogDriver newDriver) { ThreadState<PlatformDialogDriver>::Get() = std::move(newDriver); }
 
 LRESULT DialogManagerMessage(HWND handle, PlatformWindow &window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -145,9 +146,10 @@ LRESULT DialogManagerMessage(HWND handle, PlatformWindow &window, UINT message, 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     const DialogTemplate *t = FindDialogTemplate(instance, templateName);
-    if (!t || !driver || PlatformCallFails(CallDialogBoxParam))
+    const PlatformDialogDriver *driver = Driver();
+    if (!t || !driver || !*driver || PlatformCallFails(CallDialogBoxParam))
         return -1;
-    const PlatformDialogDriver drive = driver;  // the driver may replace itself while it runs
+    const PlatformDialogDriver drive = *driver;  // the driver may replace itself while it runs
     const HWND dialog = CreateDialogWindow(*t, owner, proc, param);
     if (!dialog)
         return -1;

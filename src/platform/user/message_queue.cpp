@@ -4,14 +4,20 @@
 #include <deque>
 
 #include "platform/hooks/dialog_hooks.h"
+#include "platform/kernel/thread_state.h"
 #include "platform/user/window.h"
 
 namespace {
 
-thread_local std::deque<MSG> queue;
+// Null on a thread that cannot have one for want of memory: nothing can be posted there.
+std::deque<MSG> *Queue() noexcept { return ThreadState<std::deque<MSG>>::Find(); }
 
 volatile std::sig_atomic_t interruptPending = 0;
+#ifdef _WIN32
+void (*previousHandler)(int) = SIG_DFL;  // the C runtime's signal(): its console Ctrl-C handler
+#else
 struct sigaction previousHandler;
+#endif
 bool catching = false;
 
 void OnInterrupt(int) { interruptPending = 1; }
@@ -22,11 +28,12 @@ void TakeInterrupt()
     if (!interruptPending)
         return;
     const HWND target = GetActiveWindow();
-    if (!target)
+    std::deque<MSG> *queue = Queue();
+    if (!target || !queue)
         return;
     interruptPending = 0;
     const HWND cancel = FindDlgItem(target, IDCANCEL);
-    queue.push_back(MSG{target, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.bits), 0, {0, 0}});
+    queue->push_back(MSG{target, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.bits), 0, {0, 0}});
 }
 
 bool Matches(const MSG &m, HWND window, UINT filterMin, UINT filterMax)
@@ -49,12 +56,20 @@ void PlatformCatchInterrupts(bool on)
         return;
     if (on) {
         interruptPending = 0;
+#ifdef _WIN32
+        previousHandler = std::signal(SIGINT, OnInterrupt);
+#else
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousHandler);
+#endif
     } else {
+#ifdef _WIN32
+        std::signal(SIGINT, previousHandler);
+#else
         sigaction(SIGINT, &previousHandler, nullptr);
+#endif
     }
     catching = on;
 }
@@ -62,12 +77,15 @@ void PlatformCatchInterrupts(bool on)
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
     TakeInterrupt();
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
+    std::deque<MSG> *queue = Queue();
+    if (!queue)
+        return FALSE;
+    for (auto it = queue->begin(); it != queue->end(); ++it) {
         if (!Matches(*it, window, filterMin, filterMax))
             continue;
         *message = *it;
         if (removeFlags & PM_REMOVE)
-            queue.erase(it);
+            queue->erase(it);
         return TRUE;
     }
     return FALSE;
@@ -76,9 +94,10 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
 // Messages go to the calling thread's queue: windows live on the thread that made them.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (window && !IsWindow(window))
+    std::deque<MSG> *queue = Queue();
+    if ((window && !IsWindow(window)) || !queue)
         return FALSE;
-    queue.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+    queue->push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
     return TRUE;
 }
 

@@ -2,27 +2,32 @@
 // whose drawing goes to the paint observer when the surface is released.
 #include "platform/hooks/dialog_hooks.h"
 #include "platform/gdi/window_surface.h"
+#include "platform/kernel/thread_state.h"
 #include "platform/user/window.h"
 
 namespace {
 
-thread_local PlatformPaintObserver paintObserver;
+PlatformPaintObserver *PaintObserver() noexcept { return ThreadState<PlatformPaintObserver>::Find(); }
 
 HDC SurfaceFor(HWND window) { return IsWindow(window) ? PlatformCreateWindowSurface() : HDC(nullptr); }
 
 BOOL Release(HWND window, HDC dc)
 {
-    if (paintObserver) {
+    const PlatformPaintObserver *observer = PaintObserver();
+    if (observer && *observer) {
         const std::vector<uint8_t> bits = PlatformSurfaceBits(dc);
         if (!bits.empty())
-            paintObserver(window, bits);
+            (*observer)(window, bits);
     }
     return PlatformDestroyWindowSurface(dc);
 }
 
 }  // namespace
 
-void PlatformSetPaintObserver(PlatformPaintObserver observer) { paintObserver = std::move(observer); }
+void PlatformSetPaintObserver(PlatformPaintObserver observer)
+{
+    ThreadState<PlatformPaintObserver>::Get() = std::move(observer);
+}
 
 HDC GetDC(HWND window) { return SurfaceFor(window); }
 

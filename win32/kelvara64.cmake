@@ -1,0 +1,75 @@
+# kelvara.exe for x86-64. A 64-bit process cannot load the 32-bit kelvara.dll, and the filter's
+# block and picture hold 32-bit handles: so this kelvara.exe links the filter, built on our own
+# platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
+# through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
+function(kelvara_ship target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
+set(KELVARA_TOOLS ${CMAKE_SOURCE_DIR}/tools)
+add_subdirectory(${KELVARA_TOOLS}/wmf ${CMAKE_BINARY_DIR}/tools-wmf)
+target_compile_options(kelvara_core PRIVATE -g)
+target_compile_options(kelvara_wmf PRIVATE -g)
+set(KELVARA_ICON ${CMAKE_CURRENT_BINARY_DIR}/kelvara.ico)
+add_custom_command(OUTPUT ${KELVARA_ICON}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/make_icon.py ${KELVARA_ICON}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/make_icon.py VERBATIM)
+set_source_files_properties(exe_resources.rc PROPERTIES OBJECT_DEPENDS ${KELVARA_ICON})
+add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_text.cpp exe_resources.rc
+  ${KELVARA_TOOLS}/wmf/no_cairo.cpp ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
+  ${KELVARA_TOOLS}/kelvara/import.cpp ${KELVARA_TOOLS}/kelvara/failure.cpp ${KELVARA_TOOLS}/kelvara/filter_host.cpp
+  ${KELVARA_TOOLS}/kelvara/options.cpp)
+target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_BINARY_DIR})
+target_compile_options(kelvara_exe PRIVATE -g)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_version)
+target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
+set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+kelvara_ship(kelvara_exe)
+
+# Its imports and stripping, and under 64-bit Wine the same contract as the 32-bit kelvara.exe:
+# the Linux kelvara's messages, statuses and bytes, paths in any language, its version.
+find_program(KELVARA_OBJDUMP64 NAMES x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME win64.binaries
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_binaries.sh ${KELVARA_OBJDUMP64} - $<TARGET_FILE:kelvara_exe>)
+
+set(wine ${CMAKE_SOURCE_DIR}/tests/wine)
+add_executable(kelvara_wine_console ${wine}/console/console_capture.cpp)
+add_executable(kelvara_wine_version ${wine}/version/version_info.cpp)
+target_link_libraries(kelvara_wine_version PRIVATE version shell32)
+foreach(tool kelvara_wine_console kelvara_wine_version)
+  target_link_options(${tool} PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endforeach()
+
+set(run ${wine}/run-under-wine.sh)
+set(args ${CMAKE_BINARY_DIR}/wine-session ${CMAKE_BINARY_DIR}/wineprefix)
+add_test(NAME wine64.start COMMAND bash ${run} start ${args})
+add_test(NAME wine64.stop COMMAND bash ${run} stop ${args})
+set_tests_properties(wine64.start PROPERTIES FIXTURES_SETUP wine64 TIMEOUT 600 RESOURCE_LOCK wine64)
+set_tests_properties(wine64.stop PROPERTIES FIXTURES_CLEANUP wine64 TIMEOUT 120 RESOURCE_LOCK wine64)
+set(KELVARA_NATIVE_DIR "" CACHE PATH "native build tree whose kelvara the 64-bit kelvara.exe is compared with")
+file(GLOB samples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/*.kqlib)
+list(GET samples 0 first_sample)
+add_test(NAME wine64.exe
+  COMMAND bash ${wine}/compare-cli.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/cli-comparison ${first_sample})
+add_test(NAME wine64.wide_paths
+  COMMAND bash ${wine}/wide_paths.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> - $<TARGET_FILE:kelvara_wine_console>
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/wide-paths ${CMAKE_SOURCE_DIR}/samples)
+add_test(NAME wine64.versions
+  COMMAND bash ${wine}/versions.sh ${run} ${args} $<TARGET_FILE:kelvara_wine_version> ${PROJECT_VERSION}
+          $<TARGET_FILE:kelvara_exe>)
+# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
+set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
+add_test(NAME wine64.installer
+  COMMAND bash ${wine}/installer.sh ${run} ${args}
+          ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
+          ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer)
+set_tests_properties(wine64.start wine64.stop ${tests} PROPERTIES ENVIRONMENT KELVARA_WINE_ARCH=win64)
+set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine64 RESOURCE_LOCK wine64 TIMEOUT 300)

@@ -120,11 +120,13 @@ uninstall:
 
 # Release artefacts in build/dist, with SHA256SUMS beside them: the source archive of the tracked
 # files, and the Debian packages that dpkg-buildpackage builds from it in build/deb (kelvara: the
-# command and the desktop's entries; libkelvara1 and libkelvara-dev: the C library). Their
+# command and the desktop's entries; libkelvara1 and libkelvara-dev: the C library;
+# python3-kelvara: its Python module). Their
 # Build-Depends are what the build needs; dpkg-buildpackage checks them.
 VERSION := $(shell scripts/version)
 DEB_ARCH = $(shell dpkg-architecture -qDEB_HOST_ARCH 2>/dev/null || echo amd64)
-DEBS = $(foreach package,kelvara libkelvara1 libkelvara-dev,$(package)_$(VERSION)-1_$(DEB_ARCH).deb)
+DEBS = $(foreach package,kelvara libkelvara1 libkelvara-dev,$(package)_$(VERSION)-1_$(DEB_ARCH).deb) \
+	python3-kelvara_$(VERSION)-1_all.deb
 dist:
 	@scripts/dist build/dist
 	@cd build/dist && sha256sum $$(ls kelvara-*.tar.gz *.deb 2>/dev/null) >SHA256SUMS && cat SHA256SUMS

@@ -13,3 +13,8 @@ export GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix DBUS_SESSION_BUS_ADDRESS=di
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# package.sh installs our Debian package into the machine's /usr and holds this lock for as long
+# as it is there; what looks at /usr meanwhile (whether the machine by itself knows our type,
+# Inkscape's extensions) waits for it: the suites of several trees may run at once.
+system_lock=/run/lock/kelvara-usr.lock
+without_package() { flock -s "$system_lock" "$@"; }

@@ -10,10 +10,11 @@ source=$1 testlib=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$("$source/scripts/version")
-packages=(kelvara libkelvara1 libkelvara-dev)
+packages=(kelvara libkelvara1 libkelvara-dev python3-kelvara)
 debs=()
 for package in "${packages[@]}"; do
-    debs+=("$scratch/one/${package}_${version}-1_amd64.deb")
+    arch=amd64 && [[ $package == python3-* ]] && arch=all
+    debs+=("$scratch/one/${package}_${version}-1_$arch.deb")
     [[ -f ${debs[-1]} ]] || fail "package_build.sh made no ${debs[-1]}"
 done
 work=$scratch/installed && rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -26,6 +27,9 @@ purge() {
     done
     if ((${#present[@]})); then apt purge "${present[@]}"; fi
 }
+# The machine's /usr is ours until the packages are purged again (environment.sh's lock).
+exec 9>/run/lock/kelvara-usr.lock
+flock -x 9
 purge
 trap purge EXIT
 apt install "${debs[@]}"
@@ -48,6 +52,12 @@ zcat /usr/share/man/man1/kelvara.1.gz | head -1 | grep -qF "\"kelvara $version\"
 [[ $(pkg-config --modversion kelvara) == "$version" && $(pkg-config --libs kelvara) == *-lkelvara* ]] ||
     fail "pkg-config: $(pkg-config --modversion --libs kelvara 2>&1)"
 
+# Debian's python3 finds the module, and the module the shared library, by themselves.
+/usr/bin/python3 -c 'import kelvara, sys; library = kelvara.open("four.kqlib"); sys.exit(not (len(library) == 4 and
+    library[3].name == "Graphic 3" and library[0].png().startswith(b"\x89PNG") and kelvara.__version__ == sys.argv[1]))' \
+    "$version" || fail "python3 -c 'import kelvara' on four.kqlib"
+/usr/bin/python3 -m kelvara list four.kqlib | grep -q 'Graphic 3' || fail "python3 -m kelvara list: $(/usr/bin/python3 -m kelvara list four.kqlib 2>&1)"
+
 ours=application/x-kelvara-library
 for f in four.kqlib no-extension; do
     [[ $(xdg-mime query filetype "$f") == "$ours" ]] || fail "xdg-mime: $f is $(xdg-mime query filetype "$f")"
@@ -55,6 +65,13 @@ done
 [[ $(xdg-mime query default "$ours") == kelvara.desktop ]] || fail "default application: $(xdg-mime query default "$ours")"
 [[ $(file -b -m /usr/share/file/magic/kelvara:/usr/share/misc/magic four.kqlib) == 'Kelvara graphics library, square, 4 graphics "Four"' ]] ||
     fail "file: $(file -b -m /usr/share/file/magic/kelvara:/usr/share/misc/magic four.kqlib)"
+
+# A double-click: GLib runs the entry's Exec, whose sheet goes to the desktop's program for SVG
+# (xdg-open, here one that notes what it was given).
+mkdir -p fake-bin && printf '#!/bin/sh\necho "$1" >"%s/opened.txt"\n' "$work" >fake-bin/xdg-open && chmod +x fake-bin/xdg-open
+PATH=$work/fake-bin:$PATH gio launch /usr/share/applications/kelvara.desktop "$work/four.kqlib"
+for _ in $(seq 50); do [[ -s opened.txt ]] && break; sleep 0.2; done
+[[ -s opened.txt ]] && grep -q 'inkscape:label="Graphic 3"' "$(cat opened.txt)" || fail "the desktop entry's sheet: $(cat opened.txt 2>&1)"
 
 # The thumbnailer's Exec as a file manager runs it.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/kelvara.thumbnailer)
@@ -65,15 +82,7 @@ $exec_line || fail "the thumbnailer: $exec_line"
 [[ ! -e $HOME/.config/inkscape/extensions ]] || fail "the home has an extension folder"
 timeout 120 inkscape --export-type=png --export-background=white --export-background-opacity=1 four.kqlib </dev/null 2>inkscape.txt ||
     { cat inkscape.txt >&2; fail "inkscape failed on four.kqlib"; }
-python3 - "$here" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[1])
-from image_pixels import read_rgba, colour_counts, graphic_colour
-width, height, data = read_rgba("four.png")
-counts = colour_counts(data, [graphic_colour(s) for s in range(4)])
-assert all(n > 100 for n in counts.values()), counts
-print("Inkscape's four.png %dx%d, pixels of each graphic's colour: %s" % (width, height, sorted(counts.values())))
-PY
+python3 "$here/image_pixels.py" four.png 4
 
 trap - EXIT
 purge

@@ -46,7 +46,16 @@ bool FormatOf(const std::string &out, PictureFormat &format)
         return true;
     }
     const size_t dot = out.rfind('.');
-    return dot != std::string::npos && PictureFormatNamed(out.substr(dot + 1), format);
+    if (dot == std::string::npos)
+        return false;
+    std::string ending = out.substr(dot + 1);
+#ifdef _WIN32
+    // Windows does not tell G0.WMF from g0.wmf.
+    for (char &c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#endif
+    return PictureFormatNamed(ending, format);
 }
 
 #ifdef _WIN32
@@ -115,7 +124,11 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
     if (!args.out)
         return UsageProblem(verb, "-o OUT is missing");
     if (!args.hasFormat && !FormatOf(args.out, args.format)) {
+#ifdef _WIN32
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf or .svg, or give --format\n", args.out);
+#else
         std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
+#endif
         return 2;
     }
     if (std::string why; !PictureFormatWritten(args.format, why)) {

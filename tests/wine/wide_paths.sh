@@ -110,10 +110,12 @@ else
     echo "ok   console: $shown"
 fi
 
-# --help is no error, and offers only the formats this kelvara writes.
+# --help, and the verb's, is no error, and offers only the formats this kelvara writes.
 rc=0
 help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" --help 2>&1) || rc=$?
-if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* ]]; then
+import_help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" import --help 2>&1) || rc=$?
+if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* || $import_help != *"--format wmf|svg]"* ||
+    $import_help == *"png or pdf"* ]]; then
     failures=$((failures + 1))
     echo "FAIL --help: exit $rc: $help"
 else

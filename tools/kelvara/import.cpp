@@ -68,7 +68,11 @@ std::string_view AsText(std::span<const uint8_t> bytes)
 constexpr Option ImportOptions[] = {
     {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
     {"name", 0, "NAME", "the first graphic named exactly NAME, instead of --index"},
+#ifdef _WIN32
+    {"format", 0, "F", "wmf or svg, when OUT's ending does not say (kelvara.exe writes no other)"},
+#else
     {"format", 0, "F", "wmf, svg, png or pdf, when OUT's ending does not say"},
+#endif
     {"dpi", 0, "N", "the PNG's pixels to the inch of the picture (default 96)"},
     {"size", 0, "PX", "the PNG's pixels along its longer edge, instead of --dpi"},
     {"quiet", 'q', nullptr, "no progress line"},

@@ -21,6 +21,7 @@
 #include "import_library.h"
 #endif
 #include "picture_file.h"
+#include "shown_text.h"
 #include "verbs.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct ImportArgs {
     PictureFormat format = PictureFormat::Svg;
     RasterScale scale;                // --dpi, --size
     bool quiet = false;               // no progress line
+    int codePage = DefaultCodePage;   // the names' code page
 };
 
 // By the name's ending; stdout gets SVG unless --format says otherwise.
@@ -116,6 +118,8 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
                 return status;
     if (const int status = Exclusive(verb, parsed, "index", "name"))
         return status;
+    if (const int status = CodePageOption(verb, parsed, args.codePage))
+        return status;
     if (const int status = Exclusive(verb, parsed, "dpi", "size"))
         return status;
     if (const int status = CheckOperands(verb, parsed, {"LIBRARY"}))
@@ -145,12 +149,14 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
 // On Linux the command imports through libkelvara, as any program does.
 int ImportAndWrite(const ImportArgs &args)
 {
-    return ImportThroughLibrary({args.library, args.out, args.index, args.name, args.format, args.scale, args.quiet});
+    return ImportThroughLibrary(
+        {args.library, args.out, args.index, args.name, args.format, args.scale, args.quiet, args.codePage});
 }
 #else
 // The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
 // held whole; the buffer is had before the file is made.
-bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, std::string &why)
+bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, const std::string &title,
+                    std::string &why)
 {
     int fd = -1;
     bool ok = true;
@@ -164,7 +170,7 @@ bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurv
     SvgText out(sink);
     return WriteOutputFilled(path, [&](int to) {
         fd = to;
-        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out).empty() && ok) {
+        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out, title).empty() && ok) {
             ok = false;  // the survey said it plays: never met
             saved = EINVAL;
         }
@@ -190,7 +196,7 @@ int ImportAndWrite(ImportArgs &args)
         return 1;
     }
     if (args.name) {
-        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name);
+        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name, args.codePage);
         if (named.result != 0)
             return ReportFailure(args.library, named.result, true);
         if (named.listed && named.index < 0) {
@@ -206,7 +212,8 @@ int ImportAndWrite(ImportArgs &args)
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr);
+        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet,
+                            keep ? &kept : nullptr, args.codePage);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
@@ -214,6 +221,7 @@ int ImportAndWrite(ImportArgs &args)
     // that neither is copied once more into a file's worth of bytes.
     std::string why;
     bool written = false;
+    const std::string title = ShownName(picture.name, args.codePage);
     if (args.format == PictureFormat::Wmf) {
         const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
         written = WriteOutput(args.out, {AsText(header), AsText(kept.bits)}, why);
@@ -223,11 +231,11 @@ int ImportAndWrite(ImportArgs &args)
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, survey.error.c_str());
             return 1;
         }
-        written = WriteSvgOutput(args.out, picture, survey, why);
+        written = WriteSvgOutput(args.out, picture, survey, title, why);
     } else {
         std::vector<uint8_t> bytes;
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
-                              why)) {
+                              why, title)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

@@ -68,6 +68,7 @@ mkdir -p fake-bin && printf '#!/bin/sh\necho "$1" >"%s/opened.txt"\n' "$scratch"
 PATH=$scratch/fake-bin:$PATH gio launch "$prefix/share/applications/kelvara.desktop" "$scratch/double click $(printf 'caf\xc3\xa9').kqlib"
 for _ in $(seq 50); do [[ -s opened.txt ]] && break; sleep 0.2; done
 [[ -s opened.txt ]] || fail "the desktop entry opened nothing"
+[[ $(cat opened.txt) == "$TMPDIR"/tmp.*/sheet.svg ]] || fail "the sheet is not in a folder of its own: $(cat opened.txt)"
 python3 - "$(cat opened.txt)" <<'PY' || fail "the desktop entry's sheet: $(cat opened.txt)"
 import sys, xml.etree.ElementTree as ET
 label = "{http://www.inkscape.org/namespaces/inkscape}label"

@@ -36,10 +36,10 @@ apt install "${debs[@]}"
 dpkg -L "${packages[@]}" >list.txt
 
 # A fresh home on the machine's own data folders: nothing of the user's points at us.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/home/runtime
+export HOME=$work/home XDG_RUNTIME_DIR=$work/home/runtime TMPDIR=$work/home/tmp
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_DIRS XDG_CONFIG_DIRS
 export GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 [[ $(command -v kelvara) == /usr/bin/kelvara ]] || fail "kelvara is $(command -v kelvara)"
 [[ $(kelvara --version) == "kelvara $version" ]] || fail "--version: $(kelvara --version)"

@@ -142,13 +142,13 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
         return KELVARA_INVALID_ARGUMENT;
     library->path = "/proc/self/fd/" + std::to_string(fd);
     bool opened = false;
-    const Listing listing = ReadLibraryListing(library->path.c_str(), opened);
-    library->name = names.Decode(listing.name);
+    const Listing listing = ReadLibraryListing(library->path.c_str(), opened, names.CodePage());
+    library->name = names.Decode(listing.bytes);
     library->kind = listing.kind;
     library->sizes.resize(listing.graphics.size());
     library->names.reserve(listing.graphics.size());
     for (const ListedGraphic &g : listing.graphics)
-        library->names.push_back(names.Decode(g.name));
+        library->names.push_back(names.Decode(g.bytes));
     *out = library.release();
     return 0;
 }
@@ -239,6 +239,7 @@ struct Prepared {
     PictureFormat format;
     HostedImport picture;
     SvgSurvey survey;            // SVG: written as it is made, after this survey
+    std::string title;           // the graphic's name, as its SVG's and PDF's title
     std::vector<uint8_t> bytes;  // PNG and PDF: the file
 };
 
@@ -256,15 +257,13 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
     if (out.format == PictureFormat::Png && !RasterPixels(out.picture.right, out.picture.bottom, r.scale, pixels, why))
         return KELVARA_INVALID_ARGUMENT;
     const HostedImport &p = out.picture;
+    out.title = library->names[static_cast<size_t>(index)];  // listed: the import took the index
     if (out.format == PictureFormat::Svg) {
         out.survey = SurveySvg(p.metafileBits, p.right, p.bottom);
         return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
     }
-    // A PNG is titled with the graphic's name, as convert titles it.
-    const std::string_view title =
-        index >= 0 && size_t(index) < library->names.size() ? std::string_view(library->names[size_t(index)]) : "";
     if (out.format != PictureFormat::Wmf &&
-        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why, title))
+        !PictureFileBytes(p.metafileBits, p.right, p.bottom, out.format, r.scale, out.bytes, why, out.title))
         return KELVARA_METAFILE_FAILED;
     return 0;
 }
@@ -294,7 +293,7 @@ int Emit(const Prepared &prepared, Writer &to)
     }
     case PictureFormat::Svg: {
         SvgText out([&](std::string_view chunk) { to.Put(chunk.data(), chunk.size()); });
-        if (!WriteSvg(p.metafileBits, p.right, p.bottom, prepared.survey, out).empty())
+        if (!WriteSvg(p.metafileBits, p.right, p.bottom, prepared.survey, out, prepared.title).empty())
             return KELVARA_METAFILE_FAILED;  // the survey said it plays: never met
         break;
     }

@@ -2,7 +2,9 @@
 // module's memory file system, written there by the caller; it is listed as `kelvara list` lists
 // it and its graphics imported through the filter's exports as `kelvara import` imports them, so
 // that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
-// read with the getters until the next call; an answer of several files gives each one's size
+// read with the getters until the next call. Names are decoded from the code page a call is
+// given (a Windows number, see kelvara_code_page; 0 is windows-1252) by the text module, through
+// JavaScript's TextDecoder, so that every text handed back is UTF-8. An answer of several files gives each one's size
 // (kelvara_part). A call that takes text (formats, paths) finds it in the input buffer, which
 // the caller fills after kelvara_input.
 //
@@ -20,15 +22,17 @@
 
 #include "archive_folders.h"
 #include "archive_listing.h"
+#include "code_page.h"
 #include "contact_sheet.h"
 #include "conversion.h"
 #include "failure.h"
+#include "file_names.h"
 #include "filter_host.h"
 #include "listing.h"
 #include "manifest.h"
 #include "picture.h"
 #include "picture_file.h"
-#include "safe_names.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -110,11 +114,11 @@ void FailAfterOpening(FilterError code, bool opened)
 }
 
 // False, with the failure as the answer, when the library cannot be listed.
-bool ReadListing(Listing &listing, const char *file = LibraryFile)
+bool ReadListing(Listing &listing, int codePage, const char *file = LibraryFile)
 {
     bool opened = false;
     try {
-        listing = ReadLibraryListing(file, opened);
+        listing = ReadLibraryListing(file, opened, codePage ? codePage : DefaultCodePage);
         return true;
     } catch (FilterError e) {
         FailAfterOpening(e, opened);
@@ -141,37 +145,49 @@ int32_t Answering(Work work)
 
 extern "C" {
 
+// The code page a label names ("1251", "cp1251", "windows-1251"): its number; 0 when no code
+// page has that label, minus its number when this build cannot decode it (TextDecoder has no
+// 437 or 850).
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_code_page(const char *label)
+{
+    int number = 0;
+    if (!CodePageNamed(label, number))
+        return 0;
+    return CodePageAvailable(number) ? number : -number;
+}
+
 // The listing as `kelvara list` prints it: JSON when `json`, else the plain text.
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_list(int32_t json)
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_list(int32_t json, int32_t codePage)
 {
     return Answering([&] {
         Listing listing;
-        if (!ReadListing(listing))
+        if (!ReadListing(listing, codePage))
             return;
         const std::string text = json ? ListingJson(listing) : ListingText(listing);
         answer.bytes.assign(text.begin(), text.end());
     });
 }
 
-// The file-name stems `kelvara convert` gives the graphics, one a line (a stem holds no newline).
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_file_stems()
+// The file-name stems `kelvara convert` gives the graphics, one a line (a stem holds no newline),
+// in UTF-8; with `ascii` those of `kelvara convert --ascii-names`.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_file_stems(int32_t codePage, int32_t ascii)
 {
     return Answering([&] {
         Listing listing;
-        if (!ReadListing(listing))
+        if (!ReadListing(listing, codePage))
             return;
         std::vector<std::string> names;
         for (const ListedGraphic &g : listing.graphics)
-            names.push_back(g.name);
-        for (const std::string &stem : UniqueStems(names)) {
+            names.push_back(ascii ? g.bytes : g.name);
+        for (const std::string &stem : UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable)) {
             answer.bytes.insert(answer.bytes.end(), stem.begin(), stem.end());
             answer.bytes.push_back('\n');
         }
     });
 }
 
-// Graphic `index` as a placeable WMF, or as SVG when `svg`.
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
+// Graphic `index` as a placeable WMF, or as SVG when `svg` (its <title> the name, decoded).
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t codePage)
 {
     return Answering([&] {
         const HostedImport picture = ImportThroughFilter(LoadFilter(), LibraryFile, index, false, true);
@@ -180,8 +196,9 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg)
             return;
         }
         std::string why;
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
-                              answer.bytes, why)) {
+        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom,
+                              svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
+                              answer.bytes, why, ShownName(picture.name, codePage ? codePage : DefaultCodePage))) {
             Fail(MetafileFailed, why);
             return;
         }
@@ -205,14 +222,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t *kelvara_input(uint32_t size)
 // A conversion of the library in ConversionFile begins: the input is the formats, comma-
 // separated, in the order of the manifest's files (svg, wmf and png; png is drawn by the
 // caller), and after a NUL the library's path for the manifest. The answer is the graphics'
-// file stems, one a line.
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin()
+// file stems, one a line. Names are in `codePage`; with `ascii` the stems are --ascii-names'.
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t ascii)
 {
     delete conversion;
     conversion = nullptr;
     return Answering([&] {
         Listing listing;
-        if (!ReadListing(listing, ConversionFile))
+        if (!ReadListing(listing, codePage, ConversionFile))
             return;
         auto *c = new WebConversion;
         conversion = c;
@@ -228,15 +245,15 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin()
         c->conversion.kind = listing.kind;
         std::vector<std::string> names;
         for (const ListedGraphic &g : listing.graphics) {
-            names.push_back(g.name);
+            names.push_back(ascii ? g.bytes : g.name);
             c->recordOffsets.push_back(g.offset);
         }
-        const std::vector<std::string> stems = UniqueStems(names);
+        const std::vector<std::string> stems = UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable);
         c->conversion.graphics.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
             GraphicResult &g = c->conversion.graphics[i];
             g.index = static_cast<int32_t>(i);
-            g.name = names[i];
+            g.name = listing.graphics[i].name;
             g.stem = stems[i];
             answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
             answer.bytes.push_back('\n');
@@ -269,8 +286,8 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
                 PictureFormat as;
                 if (format != "png" && PictureFormatNamed(format, as)) {
                     std::vector<uint8_t> bytes;
-                    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{}, bytes,
-                                          g.error)) {
+                    if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
+                                          bytes, g.error, ShownText(g.name))) {
                         Fail(MetafileFailed, g.error);
                         return;
                     }
@@ -331,7 +348,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_begin()
 // The library in ConversionFile is listed into the archive; the input is its path, its path
 // below the PATH given and that PATH's place among them, NUL-separated. The answer is its
 // failure, if it has one.
-EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_library()
+EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_library(int32_t codePage)
 {
     return Answering([&] {
         const std::vector<std::string> fields = InputFields();
@@ -341,7 +358,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_library()
                            fields.size() > 2 ? static_cast<size_t>(std::strtoul(fields[2].c_str(), nullptr, 10)) : 0};
         archiveFound.push_back(std::move(found));
         Listing listing;
-        if (ReadListing(listing, ConversionFile)) {
+        if (ReadListing(listing, codePage, ConversionFile)) {
             a.name = listing.name;
             a.kind = listing.kind;
             a.count = static_cast<int32_t>(listing.graphics.size());
@@ -370,8 +387,8 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_archive_folders()
         std::vector<std::vector<std::string>> wanted;
         for (size_t i = 0; i < archive.libraries.size(); ++i)
             if (archive.libraries[i].error.empty())
-                wanted.push_back(FolderParts(archivePaths, archiveFound[i]));
-        const std::vector<std::string> folders = LibraryFolders(wanted);
+                wanted.push_back(FolderParts(archivePaths, archiveFound[i], NameRule::Readable));
+        const std::vector<std::string> folders = LibraryFolders(wanted, NameRule::Readable);
         size_t next = 0;
         for (ArchivedLibrary &a : archive.libraries) {
             a.folder = a.error.empty() ? folders[next++] : "";

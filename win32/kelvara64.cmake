@@ -25,7 +25,7 @@ add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_version)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version)
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)

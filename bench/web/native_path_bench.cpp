@@ -9,6 +9,7 @@
 
 #include "filter_host.h"
 #include "picture_file.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void Render(benchmark::State &state, std::string library, bool svg)
         const HostedImport picture = ImportThroughFilter(filter, library.c_str(), 0, false, true);
         std::vector<uint8_t> bytes;
         std::string why;
-        if (picture.result != 0 || !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{}, bytes, why)) {
+        if (picture.result != 0 || !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, svg ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{}, bytes, why, ShownName(picture.name, DefaultCodePage))) {
             state.SkipWithError("the graphic cannot be rendered");
             return;
         }

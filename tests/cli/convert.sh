@@ -40,8 +40,8 @@ outside=$(find . -newer stamp ! -path . ! -path ./jail/out ! -path './jail/out/*
 [[ -z $outside && ! -e /tmp/kelvara-escaped ]] || fail "written outside the folder: $outside"
 expected_stems=(
     _x _.._.._.._tmp_kelvara-escaped _etc_passwd a_b a_b-2 unnamed unnamed-2 unnamed-3 unnamed-4
-    CON_ con_.txt aux_ NUL_.svg LPT1_ Star Star-2 STAR-3 star-4 tab_here bell___31mred
-    Caf_E9__80_81_FF '_img_src_x_onerror_alert(1)__amp' index manifest link LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL
+    CON_ con_.txt aux_ NUL_.svg LPT1_ Star Star-2 STAR-3 star-4 tab_here 'bell__[31mred'
+    'Café €_ÿ' '_img src=x onerror=alert(1)_&amp' index manifest link LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL
 )
 {
     for stem in "${expected_stems[@]}"; do echo "$stem.svg"; echo "$stem.wmf"; done
@@ -62,10 +62,10 @@ graphics = manifest["graphics"]
 assert manifest["count"] == len(graphics) == 26 and manifest["failed"] == 0, manifest
 assert [g["index"] for g in graphics] == list(range(26))
 names = [g["name"] for g in graphics]
-# 8-bit names arrive as the characters of their byte values, as `kelvara list --json` gives them.
+# Names arrive as their windows-1252 text, as `kelvara list --json` gives them.
 assert names[0] == "../x" and names[7] == "" and names[9] == "CON", names
 assert names[18] == "tab\there" and names[19] == "bell\x07\x1b[31mred", names
-assert names[20] == "Caf\u00e9 \u0080\u0081\u00ff", ascii(names[20])
+assert names[20] == "Caf\u00e9 \u20ac\u0081\u00ff", ascii(names[20])
 assert names[25] == "L" * 32
 for g in graphics:
     for fmt, name in g["files"].items():
@@ -80,7 +80,7 @@ sheet=jail/out/index.html
 grep -q '&lt;img src=x onerror=alert(1)&gt;&amp;amp' "$sheet" || fail "names are not escaped in the contact sheet"
 grep -q '<title>Hostile &lt;names&gt; &amp; &quot;co&quot;</title>' "$sheet" || fail "library name not escaped"
 [[ $(grep -o '<img src="[^"]*"' "$sheet" | wc -l) == 26 ]] || fail "expected 26 pictures in the contact sheet"
-grep -q 'src="_img_src_x_onerror_alert%281%29__amp.svg"' "$sheet" || fail "file URLs are not percent-encoded"
+grep -q 'src="_img%20src%3Dx%20onerror%3Dalert%281%29_%26amp.svg"' "$sheet" || fail "file URLs are not percent-encoded"
 ! LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$sheet" || fail "control characters in the contact sheet"
 grep -q 'bell␇␛\[31mred' "$sheet" || fail "control characters are not shown as control pictures"
 grep -q 'Café €�ÿ' "$sheet" || fail "8-bit names are not shown as windows-1252 text"

@@ -101,7 +101,7 @@ for folder in tree/cd1/Shapes tree/cd1/same tree/cd2/other/more tree/cd1/sub/dee
 done
 grep -q 'Tall ones</a>.*<td>tall</td><td class="count">2' out/index.html || fail "index.html row: $(grep Tall out/index.html)"
 grep -q 'Bad file data (5309)' out/index.html || fail "index.html does not show the failed library"
-grep -q 'pipe.kqlib: not a regular file' out/index.html || fail "index.html does not list the skipped files"
+grep -q 'pipe.kqlib</span>: not a regular file' out/index.html || fail "index.html does not list the skipped files"
 
 # ---- the same files whatever the jobs ----
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o one --jobs 1 --quiet
@@ -117,11 +117,11 @@ grep -q '/9 graphics' tty.txt || fail "no progress bar over all 9 graphics: $(ca
 find tree -type f -name '*' ! -name locked.kqlib -exec touch -d '2001-01-01' {} +
 find out -type f -exec touch -d '2010-01-01' {} +
 touch tree/cd1/same.kqlib              # changed since
-rm out/tree/cd1/sub/deeper/noext/Graphic_1.svg  # lost
+rm 'out/tree/cd1/sub/deeper/noext/Graphic 1.svg'  # lost
 expect_status 1 "$kelvara" convert tree /proc/self/mem -o out --update --quiet
-[[ -s out/tree/cd1/sub/deeper/noext/Graphic_1.svg ]] || fail "--update did not write the missing file"
-newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' ' ')
-want="out/tree/cd1/same/Graphic_0.svg out/tree/cd1/same/Graphic_0.wmf out/tree/cd1/sub/deeper/noext/Graphic_1.svg "
+[[ -s 'out/tree/cd1/sub/deeper/noext/Graphic 1.svg' ]] || fail "--update did not write the missing file"
+newer=$(find out -type f -newermt '2010-01-02' | sort | tr '\n' '|')
+want="out/tree/cd1/same/Graphic 0.svg|out/tree/cd1/same/Graphic 0.wmf|out/tree/cd1/sub/deeper/noext/Graphic 1.svg|"
 [[ $newer == "$want" ]] || fail "--update rewrote: $newer, expected: $want"
 diff -r out one >/dev/null || fail "--update changed what the files hold"
 # A manifest cut short and a sheet with more after it are not what the run makes: both rewritten.
@@ -133,16 +133,17 @@ diff -r out one >/dev/null || fail "--update kept a manifest or sheet that diffe
 # ---- each library's own PDF in its folder, and kept by --update ----
 # One folder as the only PATH: the folders are its libraries' paths inside it.
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --quiet
-for pdf in cd1/Shapes/Clip_art.pdf cd1/same/Clip_art.pdf cd1/sub/deeper/noext/Tall_ones.pdf cd1/dir.kqlib/inner/Inner.pdf; do
+for pdf in "cd1/Shapes/Clip art.pdf" "cd1/same/Clip art.pdf" "cd1/sub/deeper/noext/Tall ones.pdf" cd1/dir.kqlib/inner/Inner.pdf; do
     [[ $(head -c 5 "pdfs/$pdf") == %PDF- ]] || fail "no library PDF $pdf"
-    grep -q "<a class=\"pdf\" href=\"$(basename "$pdf")\">" "pdfs/$(dirname "$pdf")/index.html" ||
+    name=$(basename "$pdf")
+    grep -q "<a class=\"pdf\" href=\"${name// /%20}\">" "pdfs/$(dirname "$pdf")/index.html" ||
         fail "$(dirname "$pdf")/index.html does not link its PDF"
 done
-touch -d '2010-01-01' pdfs/cd1/sub/deeper/noext/Tall_ones.pdf  # newer than its library still
+touch -d '2010-01-01' 'pdfs/cd1/sub/deeper/noext/Tall ones.pdf'  # newer than its library still
 rm pdfs/cd1/dir.kqlib/inner/Inner.pdf
 expect_status 1 "$kelvara" convert tree -o pdfs --format svg,pdf --update --quiet
 [[ -s pdfs/cd1/dir.kqlib/inner/Inner.pdf ]] || fail "--update did not write the missing library PDF"
-[[ -z $(find pdfs/cd1/sub/deeper/noext/Tall_ones.pdf -newermt '2010-01-02') ]] ||
+[[ -z $(find 'pdfs/cd1/sub/deeper/noext/Tall ones.pdf' -newermt '2010-01-02') ]] ||
     fail "--update rewrote a library PDF not older than its library"
 
 # ---- folders that follow the tree, and stay when it changes; --update takes away only what it wrote ----
@@ -164,11 +165,11 @@ rm cd/photos/boats.kqlib cd/old.kqlib
 expect_status 0 "$kelvara" convert cd -o trace --update --quiet
 [[ $(folders trace/manifest.json) == "cd/clipart/Animals.KQLIB=clipart/Animals cd/clipart/aardvark.kqlib=clipart/aardvark cd/clipart/animals.kqlib=clipart/animals-2" ]] ||
     fail "folders after the change: $(folders trace/manifest.json)"
-left=$(cd trace && find . -type f -o -type d -empty | sort | tr '\n' ' ')
-want="./clipart/Animals/Graphic_0.svg ./clipart/Animals/Graphic_0.wmf ./clipart/Animals/index.html ./clipart/Animals/manifest.json \
-./clipart/aardvark/Graphic_0.svg ./clipart/aardvark/Graphic_0.wmf ./clipart/aardvark/index.html ./clipart/aardvark/manifest.json \
-./clipart/animals-2/Graphic_0.svg ./clipart/animals-2/Graphic_0.wmf ./clipart/animals-2/index.html ./clipart/animals-2/manifest.json \
-./clipart/animals-2/notes.txt ./index.html ./manifest.json ./photos/boats/mine.svg "
+left=$(cd trace && find . -type f -o -type d -empty | sort | tr '\n' '|')
+want="./clipart/Animals/Graphic 0.svg|./clipart/Animals/Graphic 0.wmf|./clipart/Animals/index.html|./clipart/Animals/manifest.json|\
+./clipart/aardvark/Graphic 0.svg|./clipart/aardvark/Graphic 0.wmf|./clipart/aardvark/index.html|./clipart/aardvark/manifest.json|\
+./clipart/animals-2/Graphic 0.svg|./clipart/animals-2/Graphic 0.wmf|./clipart/animals-2/index.html|./clipart/animals-2/manifest.json|\
+./clipart/animals-2/notes.txt|./index.html|./manifest.json|./photos/boats/mine.svg|"
 [[ $left == "$want" ]] || fail "--update after the tree changed left: $left"
 # A file of a manifest that is not a plain name in the folder is never touched.
 python3 - trace/clipart/Animals/manifest.json <<'PY'
@@ -179,7 +180,7 @@ json.dump(m, open(sys.argv[1], "w"))
 PY
 touch cd/clipart/Animals.KQLIB
 expect_status 0 "$kelvara" convert cd -o trace --update --quiet
-[[ -s trace/index.html && -s trace/clipart/Animals/Graphic_0.svg ]] || fail "--update followed a name out of its folder"
+[[ -s trace/index.html && -s 'trace/clipart/Animals/Graphic 0.svg' ]] || fail "--update followed a name out of its folder"
 
 # ---- each graphic that failed, and each library, named on a line of its own before the summary ----
 mkdir -p fails
@@ -194,8 +195,8 @@ kelvara: converted 8 of 10 graphics of 3 libraries into failed-archive; 1 librar
 
 # ---- the contact sheet shows the pictures written, SVG or else PNG, and links the library's PDF ----
 expect_status 0 "$kelvara" convert cd/clipart/aardvark.kqlib -o pngs --format png,pdf --quiet
-grep -q '<img src="Graphic_0.png"' pngs/index.html || fail "the contact sheet does not show the PNG"
-grep -q '<a class="pdf" href="Clip_art.pdf">' pngs/index.html || fail "the contact sheet does not link the PDF"
+grep -q '<img src="Graphic%200.png"' pngs/index.html || fail "the contact sheet does not show the PNG"
+grep -q '<a class="pdf" href="Clip%20art.pdf">' pngs/index.html || fail "the contact sheet does not link the PDF"
 ! grep -q 'class="archive"' pngs/index.html || fail "a single library's sheet links an archive"
 grep -q 'no SVG or PNG written' <(cd pngs && "$kelvara" convert ../cd/clipart/aardvark.kqlib -o ../wmfs --format wmf --quiet && cat ../wmfs/index.html) ||
     fail "a sheet without pictures does not say so"
@@ -210,7 +211,7 @@ grep -q 'skipped 1 file' err.txt || fail "unreadable file: $(cat err.txt)"
 
 # ---- one library as the only path keeps the layout of a single conversion ----
 expect_status 0 "$kelvara" convert tree/cd1/Shapes.kqlib -o single --quiet
-[[ -s single/Graphic_0.svg && -s single/manifest.json && ! -e single/Clip_art ]] || fail "a single library's layout changed"
+[[ -s "single/Graphic 0.svg" && -s single/manifest.json && ! -e "single/Clip art" ]] || fail "a single library's layout changed"
 # An output folder inside the tree is passed over.
 mkdir -p tree/cd2/out && chown nobody tree/cd2/out 2>/dev/null || true
 expect_status 1 "$kelvara" convert tree -o tree/cd2/out --quiet

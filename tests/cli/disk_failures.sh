@@ -86,7 +86,7 @@ chmod 755 locked
 "$kelvara" convert many.kqlib -o going --jobs 2 --quiet >/dev/null 2>err.txt &
 pid=$!
 trap 'kill -KILL $pid 2>/dev/null || true' EXIT  # a failed test leaves no stopped process behind
-until [[ -e going/Graphic_10.wmf ]] || ! kill -0 $pid 2>/dev/null; do sleep 0.001; done
+until [[ -e 'going/Graphic 10.wmf' ]] || ! kill -0 $pid 2>/dev/null; do sleep 0.001; done
 kill -STOP $pid 2>/dev/null || fail "convert ended before its folder could be removed"
 # A signal stops a process's threads one by one: the folder goes once all of them stand still.
 while awk '{print $3}' /proc/$pid/task/*/stat | grep -qv T; do sleep 0.001; done

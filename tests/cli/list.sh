@@ -47,12 +47,12 @@ expect 0 '{"name": "Three", "kind": "square", "count": 0, "graphics": []}' "" --
 expect 0 '{"name": "LIBRARYNAMEOFTHIRTYTWOCHARACTERS", "kind": "square", "count": 1, "graphics": [{"index": 0, "name": "GRAPHICNAMEOFTHIRTYTWOCHARACTERS", "offset": 180}]}' "" -- list --json "$(library full-names)"
 
 odd=$(library odd-names)
-expect 0 '{"name": "Quote \" and \\ backslash", "kind": "square", "count": 2, "graphics": [{"index": 0, "name": "tab\tnew\nline\u0001\u007f", "offset": 232}, {"index": 1, "name": "caf\u00e9 \u00ff\u0080", "offset": 232}]}' "" -- list --json "$odd"
+expect 0 '{"name": "Quote \" and \\ backslash", "kind": "square", "count": 2, "graphics": [{"index": 0, "name": "tab\tnew\nline\u0001\u007f", "offset": 232}, {"index": 1, "name": "café ÿ€", "offset": 232}]}' "" -- list --json "$odd"
 if command -v python3 >/dev/null; then
-    "$kelvara" list --json "$odd" | python3 -c 'import json, sys; d = json.load(sys.stdin); assert d["graphics"][1]["name"] == "caf\u00e9 \u00ff\u0080"' ||
-        fail "JSON of 8-bit names does not parse back"
+    "$kelvara" list --json "$odd" | python3 -c 'import json, sys; d = json.load(sys.stdin); assert d["graphics"][1]["name"] == "caf\u00e9 \u00ff\u20ac"' ||
+        fail "JSON of windows-1252 names does not parse back"
 fi
-expect 0 "$(printf 'library: Quote " and \\ backslash\nkind: square\ngraphics: 2\n0\ttab?new?line??\t232\n1\tcaf\xe9 \xff\x80\t232')" "" -- list "$odd"
+expect 0 "$(printf 'library: Quote " and \\ backslash\nkind: square\ngraphics: 2\n0\ttab␉new␊line␁␡\t232\n1\tcafé ÿ€\t232')" "" -- list "$odd"
 
 for case in truncated unknown-kind; do
     path=$(library $case)

@@ -149,17 +149,17 @@ First.pdf
 First.png
 Fourth.pdf
 Fourth.png
-One_bad_graphic.pdf
+One bad graphic.pdf
 Second.pdf
 Second.png
 index.html
 manifest.json
 LIST
-[[ $(pdf_outline conv/One_bad_graphic.pdf | tr '\n' ,) == First,Second,Fourth,Fifth, ]] ||
-    fail "the library PDF's outline: $(pdf_outline conv/One_bad_graphic.pdf | tr '\n' ,)"
-pdfinfo conv/One_bad_graphic.pdf | grep -q '^Title: *One bad graphic$' || fail "the library PDF's title"
-pdfinfo conv/One_bad_graphic.pdf | grep -q '^Pages: *4$' || fail "the library PDF has not 4 pages"
-cmp -s <(page_size -f 1 -l 4 conv/One_bad_graphic.pdf) <(for g in First Second Fourth Fifth; do page_size "conv/$g.pdf"; done) ||
+[[ $(pdf_outline "conv/One bad graphic.pdf" | tr '\n' ,) == First,Second,Fourth,Fifth, ]] ||
+    fail "the library PDF's outline: $(pdf_outline "conv/One bad graphic.pdf" | tr '\n' ,)"
+pdfinfo "conv/One bad graphic.pdf" | grep -q '^Title: *One bad graphic$' || fail "the library PDF's title"
+pdfinfo "conv/One bad graphic.pdf" | grep -q '^Pages: *4$' || fail "the library PDF has not 4 pages"
+cmp -s <(page_size -f 1 -l 4 "conv/One bad graphic.pdf") <(for g in First Second Fourth Fifth; do page_size "conv/$g.pdf"; done) ||
     fail "the library PDF's pages are not the pictures' sizes"
 expect_status 0 "$kelvara" convert "$lib" -o both --quiet
 [[ $(ls both | grep -c '\.svg$') == 6 && $(ls both | grep -c '\.wmf$') == 6 && $(ls both | wc -l) == 14 ]] ||

@@ -26,3 +26,13 @@ def colour_counts(data, colours, tolerance=8):
 def graphic_colour(seed):
     """The square's colour of kelvara-testlib's small graphic number `seed`."""
     return (40 + seed * 67 % 200, 40 + seed * 29 % 200, 160)
+
+
+if __name__ == "__main__":
+    # image_pixels.py PNG N: each of kelvara-testlib's first N graphics is drawn in the picture.
+    import sys
+    path, graphics = sys.argv[1], int(sys.argv[2])
+    width, height, data = read_rgba(path)
+    counts = colour_counts(data, [graphic_colour(s) for s in range(graphics)])
+    assert all(n > 100 for n in counts.values()), ("graphics missing", path, counts)
+    print("%s %dx%d, pixels of each graphic's colour: %s" % (path, width, height, sorted(counts.values())))

@@ -19,7 +19,7 @@ head -c 100 six.kqlib >truncated.kqlib
 echo "not a library" >text.kqlib
 
 # Inkscape may sit on a dialog or a child forever; a hang fails the test instead.
-inkscape_run() { timeout 120 inkscape "$@" </dev/null; }
+inkscape_run() { without_package timeout 120 inkscape "$@" </dev/null; }
 
 inkscape_run --export-type=png --export-background=white --export-background-opacity=1 six.kqlib 2>inkscape.txt ||
     { cat inkscape.txt >&2; fail "inkscape failed on six.kqlib"; }

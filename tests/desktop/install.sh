@@ -45,7 +45,7 @@ links=(lib/libkelvara.so.1 lib/libkelvara.so)
 [[ $(stage/usr/bin/kelvara --version) == "kelvara $version" ]] || fail "--version: $(stage/usr/bin/kelvara --version)"
 grep -qx 'Exec=/usr/bin/kelvara thumbnail %i %o --size %s' stage/usr/share/thumbnailers/kelvara.thumbnailer ||
     fail "the thumbnailer does not name the final path: $(cat stage/usr/share/thumbnailers/kelvara.thumbnailer)"
-grep -qx 'Exec=/usr/bin/kelvara view %f' stage/usr/share/applications/kelvara.desktop ||
+grep -qF '\\"/usr/bin/kelvara\\" sheet \\"\\$1\\"' stage/usr/share/applications/kelvara.desktop ||
     fail "the desktop entry does not name the final path: $(cat stage/usr/share/applications/kelvara.desktop)"
 grep -q '^KELVARA = "/usr/bin/kelvara"$' stage/usr/share/inkscape/extensions/kelvara_input.py || fail "Inkscape program's path"
 [[ ! -e stage/usr/share/mime/mime.cache ]] || fail "a staged install made a mime database"
@@ -61,8 +61,20 @@ for f in "${installed[@]}"; do [[ -f $prefix/$f ]] || fail "install lacks $f"; d
 grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thumbnailers/kelvara.thumbnailer" ||
     fail "thumbnailer Exec: $(cat "$prefix/share/thumbnailers/kelvara.thumbnailer")"
 desktop-file-validate "$prefix/share/applications/kelvara.desktop" || fail "desktop-file-validate"
-grep -qx "Exec=$prefix/bin/kelvara view %f" "$prefix/share/applications/kelvara.desktop" ||
-    fail "desktop entry Exec: $(cat "$prefix/share/applications/kelvara.desktop")"
+# A double-click as the desktop makes it (GLib expands the entry's Exec): the library's sheet in
+# a folder of its own, handed to the desktop's program for SVG (xdg-open, here one that notes it).
+"$testlib" kind "double click $(printf 'caf\xc3\xa9').kqlib" KQA "Three" 3
+mkdir -p fake-bin && printf '#!/bin/sh\necho "$1" >"%s/opened.txt"\n' "$scratch" >fake-bin/xdg-open && chmod +x fake-bin/xdg-open
+PATH=$scratch/fake-bin:$PATH gio launch "$prefix/share/applications/kelvara.desktop" "$scratch/double click $(printf 'caf\xc3\xa9').kqlib"
+for _ in $(seq 50); do [[ -s opened.txt ]] && break; sleep 0.2; done
+[[ -s opened.txt ]] || fail "the desktop entry opened nothing"
+[[ $(cat opened.txt) == "$TMPDIR"/tmp.*/sheet.svg ]] || fail "the sheet is not in a folder of its own: $(cat opened.txt)"
+python3 - "$(cat opened.txt)" <<'PY' || fail "the desktop entry's sheet: $(cat opened.txt)"
+import sys, xml.etree.ElementTree as ET
+label = "{http://www.inkscape.org/namespaces/inkscape}label"
+layers = [g.get(label) for g in ET.parse(sys.argv[1]).getroot().iter("{http://www.w3.org/2000/svg}g") if g.get(label)]
+assert layers == ["Graphic 0", "Graphic 1", "Graphic 2"], layers
+PY
 # The shells find the completions where they were installed: bash-completion's loader beside
 # the command and under XDG_DATA_DIRS, fish under XDG_DATA_DIRS for a command on the PATH, zsh on
 # an fpath with its folder.
@@ -114,11 +126,11 @@ for f in text noise; do
     [[ $(type_of "$f") != "$ours" ]] || fail "$f is not a library but is called one"
 done
 # Without our database the same library is nobody's: the type above is the install's doing.
-[[ $(XDG_DATA_DIRS=/usr/share gio info -a standard::content-type tall-no-extension) != *"$ours"* ]] ||
+[[ $(XDG_DATA_DIRS=/usr/share without_package gio info -a standard::content-type tall-no-extension) != *"$ours"* ]] ||
     fail "the machine knew our type without the install"
 # A double-click opens a library with our entry, which only the install brought.
 [[ $(xdg-mime query default "$ours") == kelvara.desktop ]] || fail "default application: $(xdg-mime query default "$ours")"
-[[ $(XDG_DATA_DIRS=/usr/share xdg-mime query default "$ours") != kelvara.desktop ]] || fail "the machine had our entry without the install"
+[[ $(XDG_DATA_DIRS=/usr/share without_package xdg-mime query default "$ours") != kelvara.desktop ]] || fail "the machine had our entry without the install"
 gio info -a standard::content-type square.kqlib tall-no-extension | grep -e '^uri:' -e content-type >gio.txt
 
 # ---- file(1) with the installed fragment ----

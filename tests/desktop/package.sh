@@ -27,16 +27,19 @@ purge() {
     done
     if ((${#present[@]})); then apt purge "${present[@]}"; fi
 }
+# The machine's /usr is ours until the packages are purged again (environment.sh's lock).
+exec 9>/run/lock/kelvara-usr.lock
+flock -x 9
 purge
 trap purge EXIT
 apt install "${debs[@]}"
 dpkg -L "${packages[@]}" >list.txt
 
 # A fresh home on the machine's own data folders: nothing of the user's points at us.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/home/runtime
+export HOME=$work/home XDG_RUNTIME_DIR=$work/home/runtime TMPDIR=$work/home/tmp
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_DIRS XDG_CONFIG_DIRS
 export GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 [[ $(command -v kelvara) == /usr/bin/kelvara ]] || fail "kelvara is $(command -v kelvara)"
 [[ $(kelvara --version) == "kelvara $version" ]] || fail "--version: $(kelvara --version)"
@@ -63,6 +66,13 @@ done
 [[ $(file -b -m /usr/share/file/magic/kelvara:/usr/share/misc/magic four.kqlib) == 'Kelvara graphics library, square, 4 graphics "Four"' ]] ||
     fail "file: $(file -b -m /usr/share/file/magic/kelvara:/usr/share/misc/magic four.kqlib)"
 
+# A double-click: GLib runs the entry's Exec, whose sheet goes to the desktop's program for SVG
+# (xdg-open, here one that notes what it was given).
+mkdir -p fake-bin && printf '#!/bin/sh\necho "$1" >"%s/opened.txt"\n' "$work" >fake-bin/xdg-open && chmod +x fake-bin/xdg-open
+PATH=$work/fake-bin:$PATH gio launch /usr/share/applications/kelvara.desktop "$work/four.kqlib"
+for _ in $(seq 50); do [[ -s opened.txt ]] && break; sleep 0.2; done
+[[ -s opened.txt ]] && grep -q 'inkscape:label="Graphic 3"' "$(cat opened.txt)" || fail "the desktop entry's sheet: $(cat opened.txt 2>&1)"
+
 # The thumbnailer's Exec as a file manager runs it.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/kelvara.thumbnailer)
 exec_line=${exec_line//%i/four.kqlib} && exec_line=${exec_line//%o/thumbnail.png} && exec_line=${exec_line//%s/128}
@@ -72,15 +82,7 @@ $exec_line || fail "the thumbnailer: $exec_line"
 [[ ! -e $HOME/.config/inkscape/extensions ]] || fail "the home has an extension folder"
 timeout 120 inkscape --export-type=png --export-background=white --export-background-opacity=1 four.kqlib </dev/null 2>inkscape.txt ||
     { cat inkscape.txt >&2; fail "inkscape failed on four.kqlib"; }
-python3 - "$here" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[1])
-from image_pixels import read_rgba, colour_counts, graphic_colour
-width, height, data = read_rgba("four.png")
-counts = colour_counts(data, [graphic_colour(s) for s in range(4)])
-assert all(n > 100 for n in counts.values()), counts
-print("Inkscape's four.png %dx%d, pixels of each graphic's colour: %s" % (width, height, sorted(counts.values())))
-PY
+python3 "$here/image_pixels.py" four.png 4
 
 trap - EXIT
 purge

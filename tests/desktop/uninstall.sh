@@ -15,7 +15,7 @@ cp "$tree/build/release/install_manifest.txt" installed.txt
 make -C "$tree" uninstall >uninstall.txt 2>&1 || fail "make uninstall: $(cat uninstall.txt)"
 while read -r f; do [[ ! -e $f ]] || fail "uninstall left $f"; done <installed.txt
 [[ ! -e $prefix ]] || fail "uninstall left: $(find "$prefix")"
-[[ $(gio info -a standard::content-type tall-no-extension) != *x-kelvara-library* ]] || fail "gio still names our type"
+[[ $(without_package gio info -a standard::content-type tall-no-extension) != *x-kelvara-library* ]] || fail "gio still names our type"
 again=$(make -s -C "$tree" uninstall 2>&1) || fail "a second uninstall failed: $again"
 grep -q "Nothing to remove" <<<"$again" || fail "a second uninstall said: $again"
 

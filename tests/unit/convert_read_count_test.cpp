@@ -40,7 +40,7 @@ TEST(ConvertReadCount, LibraryReadAboutOnceWhateverTheWorkers)
         for (int workers : {1, 4}) {
             const uint64_t before = PlatformReadBytes();
             bool opened = false;
-            const Listing listing = ReadLibraryListing(file.Path(), opened);
+            const Listing listing = ReadLibraryListing(file.Path(), opened, DefaultCodePage);
             std::vector<int32_t> offsets;
             for (const ListedGraphic &g : listing.graphics)
                 offsets.push_back(g.offset);
@@ -81,7 +81,7 @@ TEST(ConvertReadCount, RecordLongerThanItsEndStillDraws)
     const kw::Bytes bytes = kw::ManySmallThenOneLarge(false).Build();
     kw::TempFile file(bytes);
     bool opened = false;
-    const Listing listing = ReadLibraryListing(file.Path(), opened);
+    const Listing listing = ReadLibraryListing(file.Path(), opened, DefaultCodePage);
     const int32_t large = listing.graphics[kw::SmallGraphics].offset;
     PictureReader reader;
     EXPECT_EQ(ImportPictureAt(reader, file.Path(), large, large + 20).metafileBits,

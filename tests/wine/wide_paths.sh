@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # wide_paths.sh RUNNER SESSION PREFIX KELVARA_EXE KELVARA_DLL CONSOLE_CAPTURE NATIVE_KELVARA WORK_DIR SAMPLES_DIR
 #
-# KELVARA_DLL is - for the 64-bit kelvara.exe, which links the filter.
 # kelvara.exe with names that the ANSI code page (1252 here) cannot hold, in the library's path,
-# the output's and the program's own folder: each run opens the file named, byte for byte the
-# Linux kelvara's output, or says clearly why not; never another file, not even the one that
-# the code page's best fit makes of the name when that one exists. Messages are UTF-8 when
-# redirected and the same characters on a console.
+# the output's and the program's own folder (an upper-case .WMF being a .wmf, as Windows has
+# it): each run opens the file named, byte for byte the Linux kelvara's output, or says clearly
+# why not; never another file, not even the one that the code page's best fit makes of the name
+# when that one exists. Messages are UTF-8 when redirected and the same characters on a console.
+# KELVARA_DLL is - for the 64-bit kelvara.exe, which links the filter.
 set -euo pipefail
 
 runner=$(realpath "$1") session=$2 prefix=$3 exe=$4 dll=$5 capture=$6 native=$7 work=$8 samples=$9
@@ -64,6 +64,8 @@ cases=(
     "Клипарт 日本|import|Łódź ąę.kqlib|-o|Нет\\Дом.svg|1|Клипарт 日本/Нет/Дом.svg|-|kelvara: Нет\\Дом.svg: No such file or directory"
     "deep|import|$(windows "$deep")\\Дом.kqlib|-o|Дом.svg|1|deep/Дом.svg|-|kelvara: $(windows "$deep")\\Дом.kqlib: $too_long"
     ".|import|a.kqlib|-o|a.png|2|a.png|-|kelvara: a.png: PNG and PDF are written by kelvara on Linux only"
+    ".|import|a.kqlib|-o|a.txt|2|a.txt|-|kelvara: a.txt: OUT must end in .wmf or .svg, or give --format"
+    "Łódź|import|Łódź ąę.kqlib|-o|WYNIK Ą.WMF|0|Łódź/WYNIK Ą.WMF|ref/tall-0.wmf|-"
 )
 
 failures=0
@@ -108,10 +110,12 @@ else
     echo "ok   console: $shown"
 fi
 
-# --help is no error, and offers only the formats this kelvara writes.
+# --help, and the verb's, is no error, and offers only the formats this kelvara writes.
 rc=0
 help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" --help 2>&1) || rc=$?
-if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* ]]; then
+import_help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" import --help 2>&1) || rc=$?
+if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* || $import_help != *"--format wmf|svg]"* ||
+    $import_help == *"png or pdf"* ]]; then
     failures=$((failures + 1))
     echo "FAIL --help: exit $rc: $help"
 else

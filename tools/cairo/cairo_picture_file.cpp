@@ -11,5 +11,5 @@ bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, i
 {
     if (format == PictureFormat::Png)
         return PicturePng(bits, right, bottom, scale, title, bytes, error);
-    return PdfBytes("", {PdfPage{&bits, right, bottom, ""}}, false, bytes, error);
+    return PdfBytes(std::string(title), {PdfPage{&bits, right, bottom, std::string(title)}}, false, bytes, error);
 }

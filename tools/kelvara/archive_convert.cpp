@@ -19,6 +19,7 @@
 #include "convert.h"
 #include "earlier_run.h"
 #include "failure.h"
+#include "file_names.h"
 #include "job_pool.h"
 #include "progress_line.h"
 
@@ -108,7 +109,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
-            wanted.push_back(FolderParts(options.paths, found.libraries[i]));
+            wanted.push_back(FolderParts(options.paths, found.libraries[i], options.names));
         } catch (FilterError e) {
             a.error = opened ? FailureMessage(e) : "cannot open file";
             a.code = e;
@@ -117,7 +118,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             a.code = OutOfMemory;
         }
     }
-    const std::vector<std::string> folders = LibraryFolders(wanted);
+    const std::vector<std::string> folders = LibraryFolders(wanted, options.names);
     std::vector<std::pair<size_t, size_t>> jobs;  // (library, graphic) over every library
     for (size_t i = 0, named = 0; i < libraries.size(); ++i) {
         ArchivedLibrary &a = archive.libraries[i];

@@ -1,10 +1,9 @@
 #include "archive_folders.h"
 
-#include <cctype>
 #include <set>
 #include <strings.h>
 
-#include "safe_names.h"
+#include "file_names.h"
 
 namespace {
 
@@ -16,18 +15,11 @@ std::string Joined(const std::vector<std::string> &parts)
     return path;
 }
 
-std::string Folded(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 // The parts of a library's folder: its path below the PATH given (with several PATHs, below
 // that PATH's own name), its ending .kqlib dropped, each part made safe as file names are.
-std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found)
+std::vector<std::string> FolderParts(const std::vector<std::string> &paths, const FoundLibrary &found, NameRule rule)
 {
     std::vector<std::string> parts;
     // A library given itself is its own name; one found in a folder given is below it.
@@ -50,20 +42,20 @@ std::vector<std::string> FolderParts(const std::vector<std::string> &paths, cons
     if (last.size() > 6 && strcasecmp(last.c_str() + last.size() - 6, ".kqlib") == 0)
         last.resize(last.size() - 6);
     for (std::string &part : parts)
-        part = UniqueStems({part})[0];
+        part = rule == NameRule::Ascii ? AsciiFileStem(part) : FileStem(part);
     return parts;
 }
 
 // Each library's folder, in the order found. Two that come to the same folder (letter case
 // aside, as Windows and macOS compare names) are told apart as graphic files are: the later one
 // found takes "-2", "-3", ... on its last part. The archive's own two files are never taken.
-std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted)
+std::vector<std::string> LibraryFolders(const std::vector<std::vector<std::string>> &wanted, NameRule rule)
 {
     std::set<std::string> taken = {"index.html", "manifest.json"};
     std::vector<std::string> folders;
     for (std::vector<std::string> parts : wanted) {
         const std::string base = parts.back();
-        for (int n = 2; !taken.insert(Folded(Joined(parts))).second; ++n)
+        for (int n = 2; !taken.insert(FileNameKey(Joined(parts), rule)).second; ++n)
             parts.back() = base + "-" + std::to_string(n);
         folders.push_back(Joined(parts));
     }

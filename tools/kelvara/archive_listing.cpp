@@ -3,7 +3,7 @@
 #include "html_text.h"
 #include "json_text.h"
 #include "listing.h"
-#include "name_text.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void PutRow(std::string &out, const ArchivedLibrary &l)
     const std::string name = HtmlText(l.name.empty() && l.folder.empty() ? l.path : l.name);
     out += "<tr><td>";
     out += l.folder.empty() ? name : "<a href=\"" + FolderUrl(l.folder) + "/index.html\">" + name + "</a>";
-    out += "<div class=\"path\">" + HtmlText(l.path) + "</div></td>";
+    out += "<div class=\"path\" data-path=\"" + PathBytes(l.path) + "\">" + HtmlText(l.path) + "</div></td>";
     if (!l.error.empty()) {
         out += "<td colspan=\"2\" class=\"failed\">" + MarkupEscaped(ErrorText(l)) + "</td></tr>\n";
         return;
@@ -68,7 +68,8 @@ std::string ArchiveIndexHtml(const Archive &archive)
     if (!archive.skipped.empty()) {
         out += "<h2>Skipped</h2>\n<ul class=\"skipped\">\n";
         for (const SkippedFile &s : archive.skipped)
-            out += "<li>" + HtmlText(s.path) + ": " + MarkupEscaped(s.reason) + "</li>\n";
+            out += "<li><span class=\"path\" data-path=\"" + PathBytes(s.path) + "\">" + HtmlText(s.path) + "</span>: " +
+                   MarkupEscaped(s.reason) + "</li>\n";
         out += "</ul>\n";
     }
     out += "</body>\n</html>\n";
@@ -81,22 +82,22 @@ std::string ArchiveManifestJson(const Archive &archive)
     for (size_t i = 0; i < archive.libraries.size(); ++i) {
         const ArchivedLibrary &l = archive.libraries[i];
         out += i ? ",\n" : "\n";
-        out += "    {\"path\": " + JsonStringOfBytes(l.path);
+        out += "    {\"path\": " + JsonString(l.path);
         if (!l.folder.empty())
-            out += ", \"folder\": " + JsonStringOfBytes(l.folder);
+            out += ", \"folder\": " + JsonString(l.folder);
         if (l.error.empty())
-            out += ", \"library\": " + JsonStringOfBytes(l.name) + ", \"kind\": \"" + KindName(l.kind) +
+            out += ", \"library\": " + JsonString(l.name) + ", \"kind\": \"" + KindName(l.kind) +
                    "\", \"count\": " + std::to_string(l.count) + ", \"failed\": " + std::to_string(l.failed);
         else
-            out += ", \"error\": {\"message\": " + JsonStringOfBytes(l.error) +
+            out += ", \"error\": {\"message\": " + JsonString(l.error) +
                    ", \"code\": " + (l.code ? std::to_string(*l.code) : "null") + "}";
         out += "}";
     }
     out += archive.libraries.empty() ? "],\n" : "\n  ],\n";
     out += "  \"skipped\": [";
     for (size_t i = 0; i < archive.skipped.size(); ++i)
-        out += (i ? ",\n" : "\n") + std::string("    {\"path\": ") + JsonStringOfBytes(archive.skipped[i].path) +
-               ", \"reason\": " + JsonStringOfBytes(archive.skipped[i].reason) + "}";
+        out += (i ? ",\n" : "\n") + std::string("    {\"path\": ") + JsonString(archive.skipped[i].path) +
+               ", \"reason\": " + JsonString(archive.skipped[i].reason) + "}";
     out += archive.skipped.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }

@@ -14,7 +14,7 @@
 struct ArchivedLibrary {
     std::string path;    // where it was found
     std::string folder;  // its folder in the output folder; "" when none was made
-    std::string name;    // the library's 8-bit name
+    std::string name;    // the library's name, UTF-8
     GraphicKind kind = KindNone;
     int32_t count = 0, failed = 0;    // graphics, and those that failed
     std::string error;                // why the library as a whole failed, when it did

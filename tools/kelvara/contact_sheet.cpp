@@ -1,7 +1,7 @@
 #include "contact_sheet.h"
 
 #include "html_text.h"
-#include "name_text.h"
+#include "shown_text.h"
 
 namespace {
 

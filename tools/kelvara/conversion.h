@@ -16,7 +16,7 @@ struct ConvertedFile {
 
 struct GraphicResult {
     int32_t index = 0;
-    std::string name;   // the directory's 8-bit name
+    std::string name;   // the directory's name, UTF-8 (decoded in the code page)
     std::string stem;   // the safe file-name stem
     std::vector<ConvertedFile> files;  // the files written, in the order of the formats asked for
     bool converted = false;
@@ -26,7 +26,7 @@ struct GraphicResult {
 };
 
 struct Conversion {
-    std::string libraryName;  // 8-bit
+    std::string libraryName;  // UTF-8
     std::string libraryPath;  // the library's file, as found
     GraphicKind kind = KindNone;
     std::string pdfName;      // the library as one PDF, when it was written

@@ -22,13 +22,12 @@
 #include "library_pdf.h"
 #include "listing.h"
 #include "manifest.h"
-#include "name_text.h"
 #include "options.h"
 #include "output_folder.h"
 #include "picture.h"
 #include "picture_file.h"
 #include "progress_line.h"
-#include "safe_names.h"
+#include "shown_text.h"
 #include "verbs.h"
 
 namespace {
@@ -62,6 +61,7 @@ constexpr Option ConvertOptionTable[] = {
     {"update", 0, nullptr, "keep the files that are not older than their library; remove those an earlier run "
                            "wrote that no graphic claims now"},
     {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
+    {"ascii-names", 0, nullptr, "file and folder names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them"},
 };
 
 constexpr const char *ConvertNotes =
@@ -87,6 +87,9 @@ std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
             return status;
     options.quiet = parsed.Has("quiet");
     options.update = parsed.Has("update");
+    options.names = parsed.Has("ascii-names") ? NameRule::Ascii : NameRule::Readable;
+    if (const int status = CodePageOption(verb, parsed, options.codePage))
+        return status;
     if (const char *folder = parsed.Value("output"))
         options.folder = folder;
     if (const int status = CheckOperands(verb, parsed, {"PATH"}, true))
@@ -134,13 +137,14 @@ void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, Gra
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
+    const std::string title = ShownText(g.name);
     for (const std::string &format : options.formats) {
         PendingFile file{format, g.stem + "." + format, false, {}};
         file.kept = UpToDate(options, library, file.name);
         PictureFormat as = PictureFormat::Svg;
         PictureFormatNamed(format, as);
         if (!file.kept && !PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, as, RasterScale{},
-                                            file.bytes, g.error, VisibleName(g.name)))
+                                            file.bytes, g.error, title))
             return;
         pending.push_back(std::move(file));
     }
@@ -190,7 +194,7 @@ void PrintFailedGraphics(const Conversion &conversion)
     for (const GraphicResult &g : conversion.graphics)
         if (!g.converted)
             std::fprintf(stderr, "kelvara: %s: graphic %d \"%s\": %s%s\n", conversion.libraryPath.c_str(), g.index,
-                         VisibleName(g.name).c_str(), g.error.c_str(),
+                         ShownText(g.name).c_str(), g.error.c_str(),
                          g.code ? (" (" + std::to_string(*g.code) + ")").c_str() : "");
 }
 
@@ -207,21 +211,23 @@ bool IsFolder(const std::string &path)
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened)
 {
-    const Listing listing = ReadLibraryListing(library.c_str(), opened);
+    const Listing listing = ReadLibraryListing(library.c_str(), opened, options.codePage);
+    const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
     out.conversion.libraryPath = library;
     out.conversion.kind = listing.kind;
+    out.stemName = ascii ? listing.bytes : listing.name;
     std::vector<std::string> names;
     for (const ListedGraphic &graphic : listing.graphics) {
-        names.push_back(graphic.name);
+        names.push_back(ascii ? graphic.bytes : graphic.name);
         out.recordOffsets.push_back(graphic.offset);
     }
     // The library's own PDF is named after it, unique among the graphics' files.
     const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
     if (libraryPdf)
-        names.push_back(listing.name);
-    std::vector<std::string> stems = UniqueStems(names);
+        names.push_back(out.stemName);
+    std::vector<std::string> stems = UniqueFileStems(names, options.names);
     if (libraryPdf) {
         out.pdfName = stems.back() + ".pdf";
         names.pop_back();
@@ -231,7 +237,7 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     out.conversion.graphics.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         out.conversion.graphics[i].index = static_cast<int32_t>(i);
-        out.conversion.graphics[i].name = names[i];
+        out.conversion.graphics[i].name = listing.graphics[i].name;
         out.conversion.graphics[i].stem = stems[i];
     }
     struct stat st;

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "code_page.h"
 #include "conversion.h"
+#include "file_names.h"
 #include "output_folder.h"
 #include "picture.h"
 
@@ -18,12 +20,15 @@ struct ConvertOptions {
     int jobs = 0;
     bool quiet = false;
     bool update = false;  // keep each file that is not older than its library
+    int codePage = DefaultCodePage;           // the names' code page
+    NameRule names = NameRule::Readable;      // --ascii-names: NameRule::Ascii
 };
 
 // One library on its way into its folder.
 struct LibraryConversion {
     std::string library;    // the library's path
     Conversion conversion;  // its name, kind and graphics, each with its file stem
+    std::string stemName;   // its name as the file-name rule takes it (UTF-8, or its bytes)
     std::optional<struct timespec> modified;  // the library's last change, for --update
     OutputFolder folder;
     std::string pdfName;                   // the library as one PDF, when PDF is asked for

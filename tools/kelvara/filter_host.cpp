@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
+
+#include "shown_text.h"
 
 #ifndef _WIN32
 #include "platform/gdi/closed_metafiles.h"
@@ -25,13 +28,16 @@ int16_t BlockIndex(int32_t index)
     return static_cast<int16_t>(index);
 }
 
+// False when the block cannot be locked.
 template <class F>
-void EditBlock(HGLOBAL handle, F change)
+bool EditBlock(HGLOBAL handle, F change)
 {
-    if (auto *block = static_cast<PreferenceBlock *>(GlobalLock(handle))) {
-        change(*block);
-        GlobalUnlock(handle);
-    }
+    auto *block = static_cast<PreferenceBlock *>(GlobalLock(handle));
+    if (!block)
+        return false;
+    change(*block);
+    GlobalUnlock(handle);
+    return true;
 }
 
 // The filter reports a file it cannot open as OutOfMemory, like other failures; the host
@@ -67,6 +73,18 @@ bool KeepMetafile(HMETAFILE metafile, KeptMetafile &kept)
     kept.bits = ClosedMetafileBits(metafile);
 #endif
     return !kept.bits.empty();
+}
+
+// What a query pass told of the graphic: false when it could not read the library (the filter
+// then reports nothing, not even why) or left an error pending.
+bool NameFromQuery(HGLOBAL block, std::string &name)
+{
+    bool named = false;
+    EditBlock(block, [&](PreferenceBlock &b) {
+        named = b.shapeCode != 0 && b.pendingError == 0;
+        name.assign(b.graphicName, strnlen(b.graphicName, sizeof b.graphicName));
+    });
+    return named;
 }
 
 FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out, KeptMetafile *kept)
@@ -122,18 +140,20 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
     }
 
     filter.getFilterPreferences(filter.module, nullptr, block, 0);
+    bool named = NameFromQuery(block, out.name);
     EditBlock(block, [&](PreferenceBlock &b) { b.mode = dialogs.progress ? uint16_t{ModeInteractive} : ModeWithoutDialogs; });
     {
 #ifndef _WIN32
         // Ctrl-C and the progress line are the import's only, however it ends.
         const struct Dialog {
             bool interrupts, showProgress;
-            Dialog(bool interrupts, bool showProgress) : interrupts(interrupts), showProgress(showProgress)
+            Dialog(bool interrupts, bool showProgress, const std::string &name, int codePage)
+                : interrupts(interrupts), showProgress(showProgress)
             {
                 if (interrupts)
                     PlatformCatchInterrupts(true);
                 if (showProgress)
-                    BeginProgressDialogLine();
+                    BeginProgressDialogLine(name, ShownName(name, codePage));
             }
             ~Dialog()
             {
@@ -142,9 +162,23 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
                 if (interrupts)
                     PlatformCatchInterrupts(false);
             }
-        } dialog(dialogs.interrupts, dialogs.line);
+        } dialog(dialogs.interrupts, dialogs.line, out.name, dialogs.codePage);
 #endif
         out.result = Import(filter, block, out, kept);
+    }
+    // The name titles the picture's files: when the first pass could not tell it (the library
+    // could not be read then), a second one after the import must, or the import is not whole.
+    if (out.result == 0 && !named) {
+        EditBlock(block, [&](PreferenceBlock &b) {
+            b.mode = ModeQuery;
+            b.pendingError = 0;
+        });
+        filter.getFilterPreferences(filter.module, nullptr, block, 0);
+        named = NameFromQuery(block, out.name);
+        if (!named) {
+            out.result = OutOfMemory;
+            out.metafileBits.clear();
+        }
     }
     out.opened = out.result == 0 || CanOpen(library);
     return out;
@@ -160,7 +194,7 @@ std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile)
     return CopyMetafileBits(metafile);
 }
 
-NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name)
+NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name, int codePage)
 {
     NamedGraphic found;
     HGLOBAL block = nullptr;
@@ -183,7 +217,8 @@ NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, 
             found.result = b.pendingError;
             found.listed = b.shapeCode != 0;
             count = b.graphicCount;
-            if (found.listed && found.result == 0 && std::strncmp(b.graphicName, name, sizeof b.graphicName) == 0)
+            const std::string_view bytes(b.graphicName, strnlen(b.graphicName, sizeof b.graphicName));
+            if (found.listed && found.result == 0 && (bytes == name || DecodeName(bytes, codePage) == name))
                 found.index = i;
         });
     }

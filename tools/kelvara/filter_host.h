@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "filter/records.h"
 
 struct FilterExports {
@@ -38,6 +39,7 @@ struct HostedImport {
     bool opened = false;                // whether the library file could be opened at all
     std::vector<uint8_t> metafileBits;  // the finished metafile (GetMetaFileBitsEx)
     int32_t right = 0, bottom = 0;      // the picture's bounds (0, 0, right, bottom)
+    std::string name;                   // the graphic's name as the query pass gave it, 8-bit
 };
 
 // The finished metafile's bits for a host that only writes them out. On Linux the metafile is
@@ -64,6 +66,7 @@ struct ImportDialogs {
     bool progress = false;
     bool interrupts = false;
     bool line = false;
+    int codePage = DefaultCodePage;  // the line's name is decoded from it
 };
 
 // `library` is a PathForFilter's bytes. With `kept`, the metafile goes there and `metafileBits`
@@ -72,28 +75,29 @@ HostedImport ImportThroughFilter(const FilterExports &filter, const char *librar
                                  ImportDialogs dialogs, KeptMetafile *kept = nullptr);
 
 // `interactive`: the progress dialog with Ctrl-C as its Cancel, and its line on stderr unless
-// `quiet`; otherwise no dialog at all.
+// `quiet`, the name on it decoded from `codePage`; otherwise no dialog at all.
 inline HostedImport ImportThroughFilter(const FilterExports &filter, const char *library, int32_t index,
-                                        bool interactive, bool quiet, KeptMetafile *kept = nullptr)
+                                        bool interactive, bool quiet, KeptMetafile *kept = nullptr,
+                                        int codePage = DefaultCodePage)
 {
-    return ImportThroughFilter(filter, library, index, ImportDialogs{interactive, interactive, interactive && !quiet},
-                               kept);
+    return ImportThroughFilter(filter, library, index,
+                               ImportDialogs{interactive, interactive, interactive && !quiet, codePage}, kept);
 }
 
 // The bits of a finished metafile, which is deleted: the standard metafile, header first. Empty
 // when they cannot be had in full.
 std::vector<uint8_t> TakeMetafileBits(HMETAFILE metafile);
 
-// The index of the first graphic whose directory name is exactly `name`, found by query passes
-// as a host would make them; -1 when none has it. A failure the query leaves pending is in
-// `result`; a file that is no library at all (no pending error) has `listed` false, and the
+// The index of the first graphic whose directory name is exactly `name`, as its bytes or as its
+// text in the code page (UTF-8), found by query passes as a host would make them; -1 when none
+// has it. A failure the query leaves pending is in `result`; a file that is no library at all (no pending error) has `listed` false, and the
 // import tells why.
 struct NamedGraphic {
     FilterError result = 0;
     bool listed = false;
     int32_t index = -1;
 };
-NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name);
+NamedGraphic FindGraphicNamed(const FilterExports &filter, const char *library, const char *name, int codePage);
 
 // Whether the user sits at the other end of stderr, to see a progress dialog.
 bool StderrIsTerminal();

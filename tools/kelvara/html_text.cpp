@@ -1,6 +1,6 @@
 #include "html_text.h"
 
-#include "name_text.h"
+#include "shown_text.h"
 
 std::string FileUrl(const std::string &name)
 {
@@ -25,4 +25,18 @@ void PutFileUrl(std::string &out, const std::string &name)
     }
 }
 
-std::string HtmlText(const std::string &name) { return MarkupEscaped(VisibleName(name)); }
+std::string PathBytes(const std::string &path)
+{
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        PutFileUrl(out, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
+
+std::string HtmlText(const std::string &text) { return MarkupEscaped(ShownText(text)); }

@@ -21,6 +21,7 @@
 #include "import_library.h"
 #endif
 #include "picture_file.h"
+#include "shown_text.h"
 #include "verbs.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct ImportArgs {
     PictureFormat format = PictureFormat::Svg;
     RasterScale scale;                // --dpi, --size
     bool quiet = false;               // no progress line
+    int codePage = DefaultCodePage;   // the names' code page
 };
 
 // By the name's ending; stdout gets SVG unless --format says otherwise.
@@ -44,7 +46,16 @@ bool FormatOf(const std::string &out, PictureFormat &format)
         return true;
     }
     const size_t dot = out.rfind('.');
-    return dot != std::string::npos && PictureFormatNamed(out.substr(dot + 1), format);
+    if (dot == std::string::npos)
+        return false;
+    std::string ending = out.substr(dot + 1);
+#ifdef _WIN32
+    // Windows does not tell G0.WMF from g0.wmf.
+    for (char &c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#endif
+    return PictureFormatNamed(ending, format);
 }
 
 #ifdef _WIN32
@@ -57,7 +68,11 @@ std::string_view AsText(std::span<const uint8_t> bytes)
 constexpr Option ImportOptions[] = {
     {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
     {"name", 0, "NAME", "the first graphic named exactly NAME, instead of --index"},
+#ifdef _WIN32
+    {"format", 0, "F", "wmf or svg, when OUT's ending does not say (kelvara.exe writes no other)"},
+#else
     {"format", 0, "F", "wmf, svg, png or pdf, when OUT's ending does not say"},
+#endif
     {"dpi", 0, "N", "the PNG's pixels to the inch of the picture (default 96)"},
     {"size", 0, "PX", "the PNG's pixels along its longer edge, instead of --dpi"},
     {"quiet", 'q', nullptr, "no progress line"},
@@ -103,6 +118,8 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
                 return status;
     if (const int status = Exclusive(verb, parsed, "index", "name"))
         return status;
+    if (const int status = CodePageOption(verb, parsed, args.codePage))
+        return status;
     if (const int status = Exclusive(verb, parsed, "dpi", "size"))
         return status;
     if (const int status = CheckOperands(verb, parsed, {"LIBRARY"}))
@@ -111,7 +128,11 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
     if (!args.out)
         return UsageProblem(verb, "-o OUT is missing");
     if (!args.hasFormat && !FormatOf(args.out, args.format)) {
+#ifdef _WIN32
+        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf or .svg, or give --format\n", args.out);
+#else
         std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
+#endif
         return 2;
     }
     if (std::string why; !PictureFormatWritten(args.format, why)) {
@@ -128,12 +149,14 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
 // On Linux the command imports through libkelvara, as any program does.
 int ImportAndWrite(const ImportArgs &args)
 {
-    return ImportThroughLibrary({args.library, args.out, args.index, args.name, args.format, args.scale, args.quiet});
+    return ImportThroughLibrary(
+        {args.library, args.out, args.index, args.name, args.format, args.scale, args.quiet, args.codePage});
 }
 #else
 // The SVG written into OUT a buffer at a time as the player makes it, so that the text is never
 // held whole; the buffer is had before the file is made.
-bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, std::string &why)
+bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurvey &survey, const std::string &title,
+                    std::string &why)
 {
     int fd = -1;
     bool ok = true;
@@ -147,7 +170,7 @@ bool WriteSvgOutput(const char *path, const HostedImport &picture, const SvgSurv
     SvgText out(sink);
     return WriteOutputFilled(path, [&](int to) {
         fd = to;
-        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out).empty() && ok) {
+        if (!WriteSvg(picture.metafileBits, picture.right, picture.bottom, survey, out, title).empty() && ok) {
             ok = false;  // the survey said it plays: never met
             saved = EINVAL;
         }
@@ -173,7 +196,7 @@ int ImportAndWrite(ImportArgs &args)
         return 1;
     }
     if (args.name) {
-        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name);
+        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name, args.codePage);
         if (named.result != 0)
             return ReportFailure(args.library, named.result, true);
         if (named.listed && named.index < 0) {
@@ -189,7 +212,8 @@ int ImportAndWrite(ImportArgs &args)
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet, keep ? &kept : nullptr);
+        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet,
+                            keep ? &kept : nullptr, args.codePage);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);
 
@@ -197,6 +221,7 @@ int ImportAndWrite(ImportArgs &args)
     // that neither is copied once more into a file's worth of bytes.
     std::string why;
     bool written = false;
+    const std::string title = ShownName(picture.name, args.codePage);
     if (args.format == PictureFormat::Wmf) {
         const std::vector<uint8_t> header = PlaceableHeader(picture.right, picture.bottom);
         written = WriteOutput(args.out, {AsText(header), AsText(kept.bits)}, why);
@@ -206,11 +231,11 @@ int ImportAndWrite(ImportArgs &args)
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, survey.error.c_str());
             return 1;
         }
-        written = WriteSvgOutput(args.out, picture, survey, why);
+        written = WriteSvgOutput(args.out, picture, survey, title, why);
     } else {
         std::vector<uint8_t> bytes;
         if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom, args.format, args.scale, bytes,
-                              why)) {
+                              why, title)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
             return 1;
         }

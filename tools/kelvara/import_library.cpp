@@ -60,8 +60,10 @@ std::string RasterProblem(const kelvara_library *library, int index, const Raste
 int ImportThroughLibrary(const LibraryImport &request)
 {
     kelvara_library *opened = nullptr;
+    std::string label;
+    const kelvara_open_options openOptions = OpenOptions(request.codePage, label);
     errno = 0;
-    if (const int code = kelvara_open_file(request.library, nullptr, &opened))
+    if (const int code = kelvara_open_file(request.library, &openOptions, &opened))
         return ReportFailure(request.library, code, !(code == OutOfMemory && errno != 0));
     const OpenedLibrary library(opened);
     int index = request.index;

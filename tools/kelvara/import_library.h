@@ -1,6 +1,6 @@
 #pragma once
 // Linux: kelvara import through libkelvara, as any program imports a graphic: the library opened,
-// the graphic found by its index or its name, rendered into OUT with the progress line and
+// the graphic found by its index or its name (its text in the code page), rendered into OUT with the progress line and
 // Ctrl-C as its Cancel when stderr is a terminal.
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct LibraryImport {
     PictureFormat format;
     RasterScale scale;
     bool quiet;          // no progress line
+    int codePage;        // the names'
 };
 
 // The exit status, the failure reported on stderr.

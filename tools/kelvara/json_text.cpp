@@ -2,32 +2,36 @@
 
 #include <cstdio>
 
-std::string JsonStringOfBytes(std::string_view bytes)
+#include "utf8.h"
+
+std::string JsonString(std::string_view text)
 {
     std::string out;
-    PutJsonString(out, bytes);
+    PutJsonString(out, text);
     return out;
 }
 
-void PutJsonString(std::string &out, std::string_view bytes)
+void PutJsonString(std::string &out, std::string_view text)
 {
     out += '"';
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
+    for (size_t at = 0; at < text.size();) {
+        const Utf8Step step = NextUtf8(text, at);
+        const char32_t cp = step.valid ? step.cp : 0xDC00 + static_cast<unsigned char>(text[at]);
+        if (cp == '"' || cp == '\\') {
             out += '\\';
-            out += ch;
-        } else if (c == '\n') {
+            out += static_cast<char>(cp);
+        } else if (cp == '\n') {
             out += "\\n";
-        } else if (c == '\t') {
+        } else if (cp == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c >= 0x7F) {
+        } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || !step.valid) {
             char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(cp));
             out += esc;
         } else {
-            out += ch;
+            out.append(text.substr(at, step.length));
         }
+        at += step.length;
     }
     out += '"';
 }

@@ -1,11 +1,12 @@
 #pragma once
-// JSON string literals for 8-bit names: quote, backslash and control characters escaped, and
-// every byte of 0x80 or more written as \u00XX (the character of that number), so that the
-// output is valid UTF-8 whatever the name holds.
+// JSON string literals of text: UTF-8 as it is, the quote, the backslash and control characters
+// (C0, DEL, C1) escaped. What is not UTF-8 (a path's bytes may be anything) is written losslessly:
+// each such byte as the escape \udc80-\udcff, the lone surrogate U+DC00 + byte, as Python's
+// "surrogateescape" decodes file names (os.fsencode turns it back into the bytes).
 
 #include <string>
 #include <string_view>
 
-std::string JsonStringOfBytes(std::string_view bytes);
+std::string JsonString(std::string_view text);
 // The same added to the end of `out`.
-void PutJsonString(std::string &out, std::string_view bytes);
+void PutJsonString(std::string &out, std::string_view text);

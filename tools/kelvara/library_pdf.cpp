@@ -1,6 +1,6 @@
 #include "library_pdf.h"
 
-#include "name_text.h"
+#include "shown_text.h"
 #include "pdf_file.h"
 
 bool WriteLibraryPdf(const OutputFolder &folder, const std::string &name, const Conversion &conversion,
@@ -10,11 +10,11 @@ bool WriteLibraryPdf(const OutputFolder &folder, const std::string &name, const 
     for (const GraphicResult &g : conversion.graphics)
         if (g.converted) {
             const ImportedPicture &picture = pictures[static_cast<size_t>(g.index)];
-            pages.push_back(PdfPage{&picture.metafileBits, picture.right, picture.bottom, VisibleName(g.name)});
+            pages.push_back(PdfPage{&picture.metafileBits, picture.right, picture.bottom, ShownText(g.name)});
         }
     if (pages.empty())
         return true;
     std::vector<uint8_t> bytes;
-    return PdfBytes(VisibleName(conversion.libraryName), pages, true, bytes, why) &&
+    return PdfBytes(ShownText(conversion.libraryName), pages, true, bytes, why) &&
            WriteFolderFile(folder, name, bytes, why);
 }

@@ -5,14 +5,14 @@
 #include <new>
 
 #include "failure.h"
-#include "name_text.h"
 #include "placeable.h"
+#include "shown_text.h"
 
-int ReadGraphicsListing(const char *library, Listing &listing)
+int ReadGraphicsListing(const char *library, int codePage, Listing &listing)
 {
     bool opened = false;
     try {
-        listing = ReadLibraryListing(library, opened);
+        listing = ReadLibraryListing(library, opened, codePage);
     } catch (FilterError e) {
         return ReportFailure(library, e, opened);
     } catch (const std::bad_alloc &) {
@@ -30,7 +30,7 @@ std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Lis
     std::vector<LibraryPicture> pictures;
     for (size_t i = 0; i < listing.graphics.size() && i < limit; ++i) {
         LibraryPicture p;
-        p.name = VisibleName(listing.graphics[i].name);
+        p.name = ShownText(listing.graphics[i].name);
         try {
             p.picture = ImportPicture(library, static_cast<int32_t>(i), nullptr);
             p.drawn = true;
@@ -44,11 +44,22 @@ std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Lis
     return pictures;
 }
 
-OpenedLibrary OpenGraphicsLibrary(const char *library, int &status)
+kelvara_open_options OpenOptions(int codePage, std::string &label)
+{
+    label = std::to_string(codePage);
+    kelvara_open_options options{};
+    options.size = sizeof options;
+    options.codepage = label.c_str();
+    return options;
+}
+
+OpenedLibrary OpenGraphicsLibrary(const char *library, int codePage, int &status)
 {
     kelvara_library *opened = nullptr;
+    std::string label;
+    const kelvara_open_options options = OpenOptions(codePage, label);
     errno = 0;
-    const int code = kelvara_open_file(library, nullptr, &opened);
+    const int code = kelvara_open_file(library, &options, &opened);
     status = 0;
     if (code != 0) {
         status = ReportFailure(library, code, !(code == OutOfMemory && errno != 0));

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "code_page.h"
 #include "failure.h"
 #include "listing.h"
 #include "options.h"
@@ -27,6 +28,9 @@ int RunList(int argc, char **argv)
         return *done;
     if (const int status = CheckOperands(verb, args, {"LIBRARY"}))
         return status;
+    int codePage = DefaultCodePage;
+    if (const int status = CodePageOption(verb, args, codePage))
+        return status;
     const char *path = args.operands[0];
     const bool json = args.Has("json");
 
@@ -35,7 +39,7 @@ int RunList(int argc, char **argv)
     try {
         bool opened = false;
         try {
-            const Listing listing = ReadLibraryListing(path, opened);
+            const Listing listing = ReadLibraryListing(path, opened, codePage);
             text = json ? ListingJson(listing) : ListingText(listing);
         } catch (FilterError e) {
             return ReportFailure(path, e, opened);

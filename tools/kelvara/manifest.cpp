@@ -56,11 +56,11 @@ void PutGraphic(std::string &out, const GraphicResult &g)
 
 void PutManifestJson(const Conversion &conversion, const TextPut &put)
 {
-    std::string out = "{\n  \"library\": " + JsonStringOfBytes(conversion.libraryName);
-    out += ",\n  \"path\": " + JsonStringOfBytes(conversion.libraryPath);
+    std::string out = "{\n  \"library\": " + JsonString(conversion.libraryName);
+    out += ",\n  \"path\": " + JsonString(conversion.libraryPath);
     out += ",\n  \"kind\": \"" + std::string(KindName(conversion.kind)) + "\"";
     if (!conversion.pdfName.empty())
-        out += ",\n  \"pdf\": " + JsonStringOfBytes(conversion.pdfName);
+        out += ",\n  \"pdf\": " + JsonString(conversion.pdfName);
     out += ",\n  \"unitsPerInch\": " + std::to_string(PictureUnitsPerInch);
     out += ",\n  \"count\": " + std::to_string(conversion.graphics.size());
     out += ",\n  \"failed\": " + std::to_string(conversion.Failed());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <getopt.h>
 
+#include "code_page.h"
 #include "kelvara_version.h"
 #include "verbs.h"
 
@@ -169,6 +170,20 @@ int CheckOperands(const Verb &verb, const ParsedArgs &args, std::initializer_lis
         return UsageProblem(verb, std::string(names.begin()[given]) + " is missing");
     if (given > names.size() && !more)
         return UsageProblem(verb, std::string("unexpected argument '") + args.operands[names.size()] + "'");
+    return 0;
+}
+
+int CodePageOption(const Verb &verb, const ParsedArgs &args, int &codePage)
+{
+    const char *label = args.Value("codepage");
+    if (!label) {
+        codePage = DefaultCodePage;
+        return 0;
+    }
+    int number = 0;
+    if (!CodePageNamed(label, number) || !CodePageAvailable(number))
+        return UsageProblem(verb, std::string("unknown code page '") + label + "' (one of " + CodePageChoices() + ")");
+    codePage = number;
     return 0;
 }
 

@@ -25,6 +25,8 @@ struct Option {
 inline constexpr Option CommonOptions[] = {
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 0, nullptr, "print the version and exit"},
+    {"codepage", 0, "CP", "the Windows code page of the library's names: 1250-1258, 874, 932, 936, 949, 950, 437 "
+                          "or 850, as the number, cpN or windows-N (default 1252)"},
 };
 
 struct ParsedArgs {
@@ -66,6 +68,10 @@ int UsageError(const Verb &verb);
 // returns 2; 0 when they match.
 int CheckOperands(const Verb &verb, const ParsedArgs &args, std::initializer_list<const char *> names,
                   bool more = false);
+
+// The code page --codepage names (DefaultCodePage when it is not given); otherwise reports
+// "unknown code page 'LABEL' (one of ...)" and returns 2, leaving `codePage` alone. 0 when read.
+int CodePageOption(const Verb &verb, const ParsedArgs &args, int &codePage);
 
 // The option's value as a whole decimal number (as strtol reads one) within [low, high];
 // otherwise reports "--NAME 'TEXT' is not a number" or "--NAME must be LOW to HIGH" and

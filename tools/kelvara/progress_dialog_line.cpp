@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/hooks/dialog_hooks.h"
 #include "res/resource.h"
@@ -9,11 +10,21 @@
 namespace {
 
 bool drawn = false;
+std::string expectedName, shownName;  // the name the dialog should show, and its text
 
+// The dialog's name is 8-bit: shown as the text it was expected to have, or, were it another,
+// in ASCII, without allocating to decode it.
 void Draw(HWND bar, int32_t position)
 {
     char name[64] = "";
     GetDlgItemTextA(GetParent(bar), IDC_GRAPHIC_NAME, name, sizeof name);
+    if (expectedName == name) {
+        DrawProgressLine(shownName.c_str(), position);
+        return;
+    }
+    for (char *c = name; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7F)
+            *c = '?';
     DrawProgressLine(name, position);
 }
 
@@ -40,8 +51,10 @@ void EndProgressLine()
     drawn = false;
 }
 
-void BeginProgressDialogLine()
+void BeginProgressDialogLine(const std::string &name, const std::string &text)
 {
+    expectedName = name;
+    shownName = text;
     drawn = false;
     PlatformSetProgressObserver(Draw);
 }

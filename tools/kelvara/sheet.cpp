@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
-#include "name_text.h"
 #include "options.h"
+#include "shown_text.h"
 #include "output.h"
 #include "sheet_pages.h"
 #include "verbs.h"
@@ -21,6 +22,7 @@ struct SheetArgs {
     bool hasFormat = false;
     PictureFormat format = PictureFormat::Svg;
     int32_t dpi = 96;
+    int codePage = DefaultCodePage;
 };
 
 constexpr Option SheetOptions[] = {
@@ -50,6 +52,8 @@ std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
     if (const char *dpi = parsed.Value("dpi"))
         if (const int status = NumberOption(verb, "dpi", dpi, 1, 2400, args.dpi))
             return status;
+    if (const int status = CodePageOption(verb, parsed, args.codePage))
+        return status;
     if (const int status = CheckOperands(verb, parsed, {"LIBRARY"}))
         return status;
     args.library = parsed.operands[0];
@@ -79,7 +83,7 @@ int RunSheet(int argc, char **argv)
         return *done;
 
     Listing listing;
-    if (const int status = ReadGraphicsListing(args.library, listing))
+    if (const int status = ReadGraphicsListing(args.library, args.codePage, listing))
         return status;
     const std::vector<LibraryPicture> pictures = ImportLibraryPictures(args.library, listing, listing.graphics.size());
     std::vector<SheetEntry> entries;
@@ -100,8 +104,8 @@ int RunSheet(int argc, char **argv)
     std::vector<uint8_t> bytes;
     std::string why;
     const bool made = args.format == PictureFormat::Svg   ? SheetSvg(entries, layout, bytes, why)
-                      : args.format == PictureFormat::Pdf ? SheetPdf(VisibleName(listing.name), entries, layout, bytes, why)
-                                                          : SheetPng(VisibleName(listing.name), entries, layout, args.dpi, bytes, why);
+                      : args.format == PictureFormat::Pdf ? SheetPdf(ShownText(listing.name), entries, layout, bytes, why)
+                                                          : SheetPng(ShownText(listing.name), entries, layout, args.dpi, bytes, why);
     if (!made) {
         std::fprintf(stderr, "kelvara: %s: %s\n", args.library, why.c_str());
         return 1;

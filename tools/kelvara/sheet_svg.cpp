@@ -1,7 +1,7 @@
 // The sheet as SVG: layers that Inkscape shows by the graphics' names.
 #include "sheet_pages.h"
 
-#include "name_text.h"
+#include "shown_text.h"
 
 #include "svg_markup.h"
 #include "svg_player.h"

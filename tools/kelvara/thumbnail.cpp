@@ -7,6 +7,7 @@
 
 #include "cairo_canvas.h"
 #include "cairo_handles.h"
+#include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
 #include "options.h"
@@ -69,10 +70,10 @@ constexpr Option ThumbnailOptions[] = {
 
 }  // namespace
 
-int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &png)
+int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
 {
     int status = 0;
-    const OpenedLibrary opened = OpenGraphicsLibrary(library, status);
+    const OpenedLibrary opened = OpenGraphicsLibrary(library, codePage, status);
     if (!opened)
         return status;
     const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
@@ -100,6 +101,9 @@ int RunThumbnail(int argc, char **argv)
     if (const auto done = ParseArgs(verb, ThumbnailOptions, argc, argv, args, notes.c_str()))
         return *done;
     int32_t size = DefaultThumbnailSize;
+    int codePage = DefaultCodePage;
+    if (const int status = CodePageOption(verb, args, codePage))
+        return status;
     if (const char *value = args.Value("size"))
         if (const int status = NumberOption(verb, "size", value, 1, MaxThumbnailSize, size))
             return status;
@@ -111,7 +115,7 @@ int RunThumbnail(int argc, char **argv)
         return 1;
     }
     std::vector<uint8_t> bytes;
-    if (const int status = LibraryThumbnail(library, size, bytes))
+    if (const int status = LibraryThumbnail(library, size, codePage, bytes))
         return status;
     HoldLimitSignals();
     std::string why;

@@ -11,4 +11,4 @@ constexpr int32_t DefaultThumbnailSize = 256, MaxThumbnailSize = 2048;
 // library unreadable). It sets no limits: `kelvara thumbnail` (RunThumbnail) puts its limits on
 // its whole process first, so a caller that must survive hostile input runs that verb as a
 // process of its own rather than calling this.
-int LibraryThumbnail(const char *library, int32_t size, std::vector<uint8_t> &png);
+int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png);

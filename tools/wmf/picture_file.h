@@ -44,7 +44,8 @@ bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, i
 bool PictureFormatWritten(PictureFormat format, std::string &why);
 
 // False, with the player's reason in `error`, when the metafile cannot be played. `title`, the
-// graphic's name in UTF-8, is stored in the formats that hold one (PNG).
+// graphic's name as people read it (UTF-8), is stored in every format that holds one: the SVG's
+// <title>, the PNG's title, the PDF's Title.
 inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, PictureFormat format,
                              const RasterScale &scale, std::vector<uint8_t> &bytes, std::string &error,
                              std::string_view title = {})
@@ -55,7 +56,7 @@ inline bool PictureFileBytes(const std::vector<uint8_t> &bits, int32_t right, in
     }
     if (format != PictureFormat::Svg)
         return CairoPictureBytes(format, bits, right, bottom, scale, title, bytes, error);
-    std::string why = MetafileToSvgBytes(bits, right, bottom, bytes);
+    std::string why = MetafileToSvgBytes(bits, right, bottom, bytes, title);
     if (why.empty())
         return true;
     error = std::move(why);

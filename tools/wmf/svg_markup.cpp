@@ -55,7 +55,21 @@ std::string InchesNumber(int32_t units)
 
 std::string SvgInches(int32_t units) { return InchesNumber(units) + "in"; }
 
-void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines)
+void PutSvgTitle(SvgText &out, std::string_view title)
+{
+    out.Put("<title>");
+    for (const char c : title) {
+        switch (c) {
+        case '&': out.Put("&amp;"); break;
+        case '<': out.Put("&lt;"); break;
+        case '>': out.Put("&gt;"); break;
+        default: out.Put(c);
+        }
+    }
+    out.Put("</title>\n");
+}
+
+void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines, std::string_view title)
 {
     out.Put("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
     PutInches(out, right);
@@ -66,6 +80,8 @@ void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairl
     out.Put(' ');
     out.Number(bottom);
     out.Put("\">\n");
+    if (!title.empty())
+        PutSvgTitle(out, title);
     if (hairlines)
         out.Put(SvgHairlineStyle());
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "metafile_canvas.h"
@@ -15,7 +16,11 @@ std::string SvgInches(int32_t units);
 std::string InchesNumber(int32_t units);
 
 // With hairlines, the document carries the rule that makes them one pixel wide (see PutSvgShape).
-void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines);
+// A title (UTF-8, as people read it: the graphic's name) is the document's <title>; none when
+// it is empty.
+void PutSvgDocumentStart(SvgText &out, int32_t right, int32_t bottom, bool hairlines, std::string_view title);
+// The <title> element and its line end, the markup characters of `title` as entities.
+void PutSvgTitle(SvgText &out, std::string_view title);
 // That rule alone, a <style> element and its line end.
 std::string SvgHairlineStyle();
 std::string SvgDocumentEnd();

@@ -79,9 +79,9 @@ struct PlayedDocument {
 
 // The whole document into `out`, its start with or without the hairline rule.
 PlayedDocument PutDocument(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, bool hairlineRule,
-                           SvgText &out)
+                           std::string_view title, SvgText &out)
 {
-    PutSvgDocumentStart(out, right, bottom, hairlineRule);
+    PutSvgDocumentStart(out, right, bottom, hairlineRule, title);
     const size_t startBytes = out.Size();
     SvgCanvas canvas(out, right, bottom);
     if (std::string error = PlayMetafile(bits, right, bottom, canvas); !error.empty())
@@ -106,11 +106,11 @@ SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right,
 // Played once: the start is written with the hairline rule, which is taken out again when no
 // shape needed it.
 std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                               std::vector<uint8_t> &bytes)
+                               std::vector<uint8_t> &bytes, std::string_view title)
 {
     bytes.clear();
     SvgText out(ExpectedText(bits));
-    const PlayedDocument played = PutDocument(bits, right, bottom, true, out);
+    const PlayedDocument played = PutDocument(bits, right, bottom, true, title, out);
     if (!played.error.empty())
         return played.error;
     bytes = out.Take();
@@ -121,10 +121,10 @@ std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, 
     return "";
 }
 
-SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom)
+SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, std::string_view title)
 {
     std::vector<uint8_t> bytes;
-    if (std::string error = MetafileToSvgBytes(bits, right, bottom, bytes); !error.empty())
+    if (std::string error = MetafileToSvgBytes(bits, right, bottom, bytes, title); !error.empty())
         return SvgPicture{"", error};
     return SvgPicture{Text(bytes), ""};
 }
@@ -137,9 +137,9 @@ SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bot
 }
 
 std::string WriteSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const SvgSurvey &survey,
-                     SvgText &out)
+                     SvgText &out, std::string_view title)
 {
-    const PlayedDocument played = PutDocument(bits, right, bottom, survey.hairlines, out);
+    const PlayedDocument played = PutDocument(bits, right, bottom, survey.hairlines, title, out);
     if (played.error.empty())
         out.Flush();
     return played.error;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svg_text.h"
@@ -24,10 +25,11 @@ struct SvgDrawing {
 
 // The bounds are (0, 0, right, bottom), at 2160 units to the inch; both must be positive.
 SvgDrawing MetafileToSvgDrawing(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
-SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom);
+// `title` is the document's <title> (svg_markup.h), none when empty.
+SvgPicture MetafileToSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, std::string_view title = {});
 // The same document as the bytes of a file: empty on success, else why (and `bytes` empty).
 std::string MetafileToSvgBytes(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
-                               std::vector<uint8_t> &bytes);
+                               std::vector<uint8_t> &bytes, std::string_view title = {});
 
 // For an SVG written as it is made: the document's start depends on every shape after it (the
 // hairline rule), and a picture that cannot be played must leave nothing behind, so the
@@ -40,4 +42,4 @@ SvgSurvey SurveySvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bot
 // The whole document into `out`, for a metafile whose survey found no error; the same error
 // again (and `out` holding part of the document) for one whose survey was not heeded.
 std::string WriteSvg(const std::vector<uint8_t> &bits, int32_t right, int32_t bottom, const SvgSurvey &survey,
-                     SvgText &out);
+                     SvgText &out, std::string_view title = {});

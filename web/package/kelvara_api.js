@@ -18,8 +18,9 @@ export class KelvaraError extends Error {
     }
 }
 
-// Names are 8-bit: each character of a name is one byte of the library (code 0 to 255).
-const latin1 = new TextDecoder('latin1');
+// The module hands back UTF-8: names decoded from the library's code page (windows-1252).
+const utf8Text = new TextDecoder();
+const DefaultCodePage = 1252;
 
 function asBytes(bytes) {
     if (bytes instanceof Uint8Array)
@@ -190,26 +191,26 @@ class Library {
     constructor(core, bytes) {
         this.core = core;
         this.bytes = asBytes(bytes).slice();
+        this.codePage = DefaultCodePage;
     }
 
-    // What `kelvara list` prints: the plain text, or with `json` its JSON line (bytes, since
-    // the plain text holds names as their 8-bit bytes).
+    // What `kelvara list` prints: the plain text, or with `json` its JSON line, as UTF-8 bytes.
     listingText(json = false) {
         this.core.use(this);
-        return this.core.answer(this.core.module._kelvara_list(json ? 1 : 0)).bytes;
+        return this.core.answer(this.core.module._kelvara_list(json ? 1 : 0, this.codePage)).bytes;
     }
 
     // { name, kind, count, graphics: [{ index, name, offset }] }; kind is "square", "tall" or
     // "wide"; offset is the graphic's record offset in the file.
     list() {
-        return JSON.parse(latin1.decode(this.listingText(true)));
+        return JSON.parse(utf8Text.decode(this.listingText(true)));
     }
 
     // The file-name stems `kelvara convert` gives the graphics, in order: safe on every file
     // system and distinct where letter case does not count ("Star", "Star-2", ...).
     fileStems() {
         this.core.use(this);
-        const text = latin1.decode(this.core.answer(this.core.module._kelvara_file_stems()).bytes);
+        const text = utf8Text.decode(this.core.answer(this.core.module._kelvara_file_stems(this.codePage, 0)).bytes);
         return text.split('\n').slice(0, -1);
     }
 
@@ -235,7 +236,7 @@ class Library {
         if (!Number.isInteger(index) || index < -0x80000000 || index > 0x7fffffff)
             throw new RangeError('a graphic index is a 32-bit integer');
         this.core.use(this);
-        return this.core.answer(this.core.module._kelvara_import(index, svg ? 1 : 0));
+        return this.core.answer(this.core.module._kelvara_import(index, svg ? 1 : 0, this.codePage));
     }
 }
 

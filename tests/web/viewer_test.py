@@ -311,11 +311,8 @@ def main():
             listed = json.load(f)
         page.choose(os.path.join(cases, "Clip-Art CD"), "#folder")
         state = page.wait("the archive", lambda s: s["state"] == "archive" and s["summary"].startswith("Clip-Art CD"))
-        def real(path):  # the file's path, where the manifest spells its UTF-8 bytes as characters
-            return path if os.path.exists(os.path.join(cases, path)) else path.encode("latin-1").decode()
-
-        want_rows = [[l["library"], real(l["path"]), l["kind"], str(l["count"])] if "error" not in l else
-                     [os.path.basename(l["path"]), real(l["path"]), f"{l['error']['message']} ({l['error']['code']})"]
+        want_rows = [[l["library"], l["path"], l["kind"], str(l["count"])] if "error" not in l else
+                     [os.path.basename(l["path"]), l["path"], f"{l['error']['message']} ({l['error']['code']})"]
                      for l in listed["libraries"]]
         check(state["libraries"] == want_rows, f"the archive's libraries {state['libraries']}, convert's {want_rows}")
         check(state["skipped"] == [f"{s['path']}: {s['reason']}" for s in listed["skipped"]], f"skipped {state['skipped']}")

@@ -84,6 +84,24 @@ def test_listing_is_the_commands(library):
     assert width > 0 and height > 0
 
 
+@pytest.mark.parametrize("codepage, raw, text", [
+    (None, b"Caf\xe9 \x80", "Caf\u00e9 \u20ac"),
+    ("1251", b"\xca\xeb\xe8\xef\xe0\xf0\xf2", "\u041a\u043b\u0438\u043f\u0430\u0440\u0442"),
+    ("windows-1251", b"\xca\xeb\xe8\xef\xe0\xf0\xf2", "\u041a\u043b\u0438\u043f\u0430\u0440\u0442"),
+    ("cp932", b"\x93\xfa\x96{", "\u65e5\u672c"),
+])
+def test_names_are_read_in_the_code_page_asked_for_as_the_command_reads_them(codepage, raw, text):
+    path = scratch("codepage", f"{codepage}.kqlib")
+    subprocess.run([TESTLIB, "kind", path, "KQA", raw, "2"], check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    for source in (path, data):
+        assert kelvara.open(source, codepage).name == text
+    listed = subprocess.run([CLI, "list", path, "--json"] + (["--codepage", codepage] if codepage else []),
+                            check=True, capture_output=True)
+    assert json.loads(listed.stdout)["name"] == text
+
+
 def test_sizes_are_the_manifests():
     out = scratch("convert", "")
     subprocess.run([CLI, "convert", DEMO, "-o", out, "--format", "svg", "--quiet"], check=True)

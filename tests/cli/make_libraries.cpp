@@ -16,6 +16,9 @@
 //   kind OUT TAG NAME N [COUNT]
 //                  a library of kind tag TAG named NAME with N small graphics ("Graphic 0", ...),
 //                  whose header claims COUNT of them when given
+//   named OUT NAME GRAPHIC...
+//                  a library named NAME holding one small graphic of each name given, the
+//                  names' bytes as they are (any code page)
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -206,7 +209,7 @@ kw::Library OfKind(const std::string &tag, const std::string &name, int count)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|penwidths|bomb|hostile|sweep|sizes|kind|broken OUT [ARGS]\n");
+        std::fprintf(stderr, "usage: kelvara-testlib names|failing|many|pens|penwidths|bomb|hostile|sweep|sizes|kind|broken|named OUT [ARGS]\n");
         return 2;
     }
     try {
@@ -243,7 +246,11 @@ int main(int argc, char **argv)
             lib = BrokenFirst(std::atoi(argv[3]));
         else if (what == "many" && argc == 4)
             lib = Many(std::atoi(argv[3]));
-        else if (what == "kind" && (argc == 6 || argc == 7)) {
+        else if (what == "named" && argc >= 4) {
+            lib = kw::Library("KQA", argv[3]);
+            for (int i = 4; i < argc; ++i)
+                lib.Add(argv[i], Graphic(static_cast<uint32_t>(i)));
+        } else if (what == "kind" && (argc == 6 || argc == 7)) {
             lib = OfKind(argv[3], argv[4], std::atoi(argv[5]));
             if (argc == 7)
                 lib.entryCount = static_cast<int16_t>(std::atoi(argv[6]));

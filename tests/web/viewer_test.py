@@ -254,6 +254,20 @@ def main():
         # Save all: the native conversion's folder as a zip, its manifest and contact sheet too.
         compare_zip(check, "demo.zip", save("save-all", "demo.zip"), native)
 
+        # The names' code page: chosen, the names read anew in it, and remembered by the next visit.
+        page.choose(os.path.join(cases, "names.kqlib"))
+        state = page.wait("the names", lambda s: s["state"] == "ready" and len(s["cells"]) == 4)
+        check(sorted(c["name"] for c in state["cells"])[0] == "Café crème", f"names {[c['name'] for c in state['cells']]}")
+        page.run("const c = document.getElementById('codepage'); c.value = '1251'; c.dispatchEvent(new Event('change'))")
+        page.wait("the names in windows-1251", lambda s: s["state"] == "ready" and "Дом" in [c["name"] for c in s["cells"]])
+        page.call("Page.reload")
+        browser.wait_event("Page.loadEventFired")
+        page.wait("the module ready again", lambda s: s["module"] == "ready")
+        check(page.run("document.getElementById('codepage').value") == "1251", "the code page chosen is not remembered")
+        check("437" not in page.run("Array.from(document.getElementById('codepage').options, o => o.value).join()"),
+              "the viewer offers a code page the browser cannot decode")
+        page.run("const c = document.getElementById('codepage'); c.value = '1252'; c.dispatchEvent(new Event('change'))")
+
         # One row: down and up stay where they are.
         page.choose(os.path.join(cases, "row.kqlib"))
         page.wait("the row", lambda s: s["state"] == "ready" and len(s["cells"]) == 3)

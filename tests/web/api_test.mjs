@@ -53,6 +53,18 @@ assert.equal(bomb.svg(0).width > 0, true);
 assert.throws(() => every.svg(1.5), RangeError);
 assert.throws(() => kelvara.open('not bytes'), TypeError);
 
+// Names in a code page, named as --codepage names it; an unknown one, or one TextDecoder
+// lacks, is a RangeError that names it.
+const nameBytes = read('names.kqlib');
+const namesIn = (codepage) => kelvara.open(nameBytes, codepage === undefined ? {} : { codepage }).list().graphics.map((g) => g.name);
+assert.deepEqual(namesIn(), ['Café crème', 'Straße €', 'Äîì', '“ú–{']);
+for (const codepage of [1251, '1251', 'cp1251', 'windows-1251', 'WINDOWS-1251'])
+    assert.deepEqual(namesIn(codepage), ['Caf\u0439 cr\u0438me', 'Stra\u042fe \u0402', 'Дом', '\u201c\u044a\u2013{']);
+assert.deepEqual(namesIn(932).slice(3), ['日本']);
+assert.deepEqual(kelvara.open(nameBytes, { codepage: 'cp1251' }).fileStems().slice(2), ['Дом', '“ъ–{']);
+for (const codepage of ['bogus', 1259, 'cp', '', 437, 850, null])
+    assert.throws(() => kelvara.open(nameBytes, { codepage }), (e) => e instanceof RangeError && e.message.includes(String(codepage)));
+
 // A conversion: the files of svg() and wmf() under convert's stems, a failed graphic kept for
 // the manifest, one conversion at a time, and only the formats it knows.
 const converting = kelvara.open(read('hostile-window.kqlib'));

@@ -52,6 +52,13 @@ for args in "--name Sun -o out.wmf" "--name=Star --format svg -o out.svg" "--nam
     # shellcheck disable=SC2086
     same out.${args##*.} import "$scratch/cases/demo.kqlib" $args
 done
+# Names in code pages, and a code page that is none.
+for codepage in 1252 1251 cp932 windows-1250; do
+    same - list --codepage "$codepage" "$scratch/cases/names.kqlib"
+    same - list --json --codepage="$codepage" "$scratch/cases/names.kqlib"
+done
+same out.svg import "$scratch/cases/names.kqlib" --codepage 1251 --name "Дом" -o out.svg
+same out.svg import "$scratch/cases/names.kqlib" --codepage 932 --index 3 -o out.svg
 same - --version
 
 echo "identity: $compared runs compared, $failures differ"

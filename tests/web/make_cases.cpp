@@ -4,6 +4,7 @@
 //                     8 and 16, one and three chunks), in the three library kinds
 //   hostile-*.kqlib   damaged libraries and records, each with the code it answers
 //   bomb.kqlib        a few kilobytes that unpack to a gigabyte: the module answers 5311
+//   names.kqlib       8-bit names, read in windows-1252, 1251 and 932 by the tests
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
         Write(dir, "every-square", Every("KQA"));
         Write(dir, "every-tall", Every("KQB"));
         Write(dir, "every-wide", Every("KQC"));
+
+        kw::Library names("KQA", "B\xfcro Clip-Art");
+        for (const char *name : {"Caf\xe9 cr\xe8me", "Stra\xdf" "e \x80", "\xc4\xee\xec", "\x93\xfa\x96\x7b"})
+            names.Add(name, kw::PlainRecord(Triangle()));
+        Write(dir, "names", names);
 
         kw::Library lib = WithGood("wrong magic", {});
         lib.magic = "KQLIBRARX";

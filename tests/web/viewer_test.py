@@ -254,6 +254,20 @@ def main():
         # Save all: the native conversion's folder as a zip, its manifest and contact sheet too.
         compare_zip(check, "demo.zip", save("save-all", "demo.zip"), native)
 
+        # The names' code page: chosen, the names read anew in it, and remembered by the next visit.
+        page.choose(os.path.join(cases, "names.kqlib"))
+        state = page.wait("the names", lambda s: s["state"] == "ready" and len(s["cells"]) == 4)
+        check(sorted(c["name"] for c in state["cells"])[0] == "Café crème", f"names {[c['name'] for c in state['cells']]}")
+        page.run("const c = document.getElementById('codepage'); c.value = '1251'; c.dispatchEvent(new Event('change'))")
+        page.wait("the names in windows-1251", lambda s: s["state"] == "ready" and "Дом" in [c["name"] for c in s["cells"]])
+        page.call("Page.reload")
+        browser.wait_event("Page.loadEventFired")
+        page.wait("the module ready again", lambda s: s["module"] == "ready")
+        check(page.run("document.getElementById('codepage').value") == "1251", "the code page chosen is not remembered")
+        check("437" not in page.run("Array.from(document.getElementById('codepage').options, o => o.value).join()"),
+              "the viewer offers a code page the browser cannot decode")
+        page.run("const c = document.getElementById('codepage'); c.value = '1252'; c.dispatchEvent(new Event('change'))")
+
         # One row: down and up stay where they are.
         page.choose(os.path.join(cases, "row.kqlib"))
         page.wait("the row", lambda s: s["state"] == "ready" and len(s["cells"]) == 3)
@@ -297,11 +311,8 @@ def main():
             listed = json.load(f)
         page.choose(os.path.join(cases, "Clip-Art CD"), "#folder")
         state = page.wait("the archive", lambda s: s["state"] == "archive" and s["summary"].startswith("Clip-Art CD"))
-        def real(path):  # the file's path, where the manifest spells its UTF-8 bytes as characters
-            return path if os.path.exists(os.path.join(cases, path)) else path.encode("latin-1").decode()
-
-        want_rows = [[l["library"], real(l["path"]), l["kind"], str(l["count"])] if "error" not in l else
-                     [os.path.basename(l["path"]), real(l["path"]), f"{l['error']['message']} ({l['error']['code']})"]
+        want_rows = [[l["library"], l["path"], l["kind"], str(l["count"])] if "error" not in l else
+                     [os.path.basename(l["path"]), l["path"], f"{l['error']['message']} ({l['error']['code']})"]
                      for l in listed["libraries"]]
         check(state["libraries"] == want_rows, f"the archive's libraries {state['libraries']}, convert's {want_rows}")
         check(state["skipped"] == [f"{s['path']}: {s['reason']}" for s in listed["skipped"]], f"skipped {state['skipped']}")

@@ -79,7 +79,8 @@ export interface Library {
 
 export interface OpenOptions {
     /** The code page of the library's names: a Windows number (1250-1258, 874, 932, 936, 949,
-     * 950, 437, 850) or a label such as "windows-1251" or "cp1251"; windows-1252 by default. */
+     * 950; 437 and 850 where the platform decodes them) or a label such as "windows-1251" or
+     * "cp1251"; windows-1252 by default. */
     codepage?: number | string;
 }
 

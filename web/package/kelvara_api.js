@@ -63,6 +63,19 @@ class Core {
         return { bytes, parts, width: m._kelvara_width(), height: m._kelvara_height() };
     }
 
+    // The number of the code page a caller names; a RangeError that names it when it is none
+    // this module decodes.
+    codePageNamed(label) {
+        if (label === undefined)
+            return DefaultCodePage;
+        const text = String(label);
+        const number = /^[\x21-\x7e]{1,40}$/.test(text) ? this.module.ccall('kelvara_code_page', 'number', ['string'], [text]) : 0;
+        if (number > 0)
+            return number;
+        throw new RangeError(number < 0 ? `code page ${-number} cannot be decoded here: the JavaScript TextDecoder has no such code page`
+                                        : `unknown code page '${text}' (one of 1250-1258, 874, 932, 936, 949, 950, as the number, cpN or windows-N)`);
+    }
+
     // Text (a string, or bytes) for the call that follows, which takes it.
     give(text) {
         const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
@@ -96,7 +109,7 @@ const convertFormats = ['svg', 'wmf', 'png'];
 
 // A library on its way through `kelvara convert`, one conversion at a time in a module.
 class Conversion {
-    constructor(core, bytes, formats, path) {
+    constructor(core, bytes, formats, path, codePage) {
         if (!Array.isArray(formats) || formats.length === 0 ||
             formats.some((f, i) => !convertFormats.includes(f) || formats.indexOf(f) !== i))
             throw new RangeError(`formats are some of ${convertFormats.join(', ')}, each once`);
@@ -104,7 +117,7 @@ class Conversion {
         this.formats = formats.slice();
         this.serial = core.useForConversion(bytes);
         core.give(joined([this.formats.join(','), String(path)]));
-        this.stems = lines(core.answer(core.module._kelvara_convert_begin()).bytes);
+        this.stems = lines(core.answer(core.module._kelvara_convert_begin(codePage, 0)).bytes);
     }
 
     check() {
@@ -141,10 +154,11 @@ class Conversion {
 }
 
 // Libraries and skipped files listed as an archive conversion of the PATHs `paths` lists
-// them, each library then converted in turn; for the viewer's "Save all".
+// them, names in `codePage`, each library then converted in turn; for the viewer's "Save all".
 class Archive {
-    constructor(core, paths) {
+    constructor(core, paths, codePage) {
         this.core = core;
+        this.codePage = codePage;
         core.give(joined(paths));
         core.answer(core.module._kelvara_archive_begin());
     }
@@ -155,7 +169,7 @@ class Archive {
         this.core.useForConversion(bytes);
         this.core.give(joined([path, under, String(given)]));
         try {
-            this.core.answer(this.core.module._kelvara_archive_library());
+            this.core.answer(this.core.module._kelvara_archive_library(this.codePage));
             return null;
         } catch (e) {
             if (e instanceof KelvaraError)
@@ -188,10 +202,10 @@ class Archive {
 }
 
 class Library {
-    constructor(core, bytes) {
+    constructor(core, bytes, codePage) {
         this.core = core;
         this.bytes = asBytes(bytes).slice();
-        this.codePage = DefaultCodePage;
+        this.codePage = codePage;
     }
 
     // What `kelvara list` prints: the plain text, or with `json` its JSON line, as UTF-8 bytes.
@@ -217,7 +231,7 @@ class Library {
     // Its conversion as `kelvara convert --format FORMATS PATH` makes it (svg, wmf, png; PATH
     // the library's path for the manifest), ending any conversion before it.
     convert(formats = ['svg', 'wmf'], path = '') {
-        return new Conversion(this.core, this.bytes, formats, path);
+        return new Conversion(this.core, this.bytes, formats, path, this.codePage);
     }
 
     // Graphic `index` as the contents of a placeable .wmf file; width and height are the
@@ -245,15 +259,17 @@ class Kelvara {
         this.core = new Core(module);
     }
 
-    // A library given as its bytes; nothing is read until it is listed or rendered.
-    open(bytes) {
-        return new Library(this.core, bytes);
+    // A library given as its bytes; nothing is read until it is listed or rendered. Its names
+    // are in the code page `codepage` (windows-1252 unless given), named as `--codepage` names
+    // it: a Windows number, cpN or windows-N.
+    open(bytes, { codepage } = {}) {
+        return new Library(this.core, bytes, this.core.codePageNamed(codepage));
     }
 
     // An archive conversion's listing of the PATHs given, for libraries converted one by one
     // (the viewer's).
-    archive(paths) {
-        return new Archive(this.core, paths);
+    archive(paths, { codepage } = {}) {
+        return new Archive(this.core, paths, this.core.codePageNamed(codepage));
     }
 }
 

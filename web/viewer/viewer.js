@@ -459,7 +459,7 @@ async function zipLibrary(say) {
 
 async function zipArchive(say) {
     const kelvara = await kelvaraReady;
-    const listed = kelvara.archive(archive.paths);
+    const listed = kelvara.archive(archive.paths, openOptions());
     const libraries = archive.found.filter((f) => f.library), bytesOf = new Map();
     for (const f of libraries) {
         const bytes = new Uint8Array(await f.file.arrayBuffer());
@@ -717,5 +717,17 @@ document.addEventListener('drop', async (event) => {
         openFiles(paths, found, !folders);
 });
 
-kelvaraReady.then(() => (document.body.dataset.module = 'ready'),
+// The code pages offered are those the module can decode here.
+kelvaraReady.then((kelvara) => {
+    for (const option of Array.from(codepage.options)) {
+        try {
+            kelvara.core.codePageNamed(option.value);
+        } catch {
+            option.remove();
+        }
+    }
+    if (!codepage.value)
+        codepage.value = '1252';
+    document.body.dataset.module = 'ready';
+},
                   (e) => ($('error').textContent = `The viewer cannot start: ${describe(e)}`));

@@ -54,7 +54,22 @@ function usageProblem(name, problem) {
 const commonOptions = [
     { name: 'help', letter: 'h', help: 'print this help and exit' },
     { name: 'version', help: 'print the version and exit' },
+    { name: 'codepage', value: 'CP', help: "the Windows code page of the library's names: 1250-1258, 874, 932, 936, 949 or 950, " +
+        'as the number, cpN or windows-N (default 1252)' },
 ];
+
+// The module, and the options of `open` that --codepage gives; an unknown code page is the
+// usage error that names it.
+async function opening(verb, given) {
+    const kelvara = await loadKelvara();
+    const label = given.get('codepage');
+    try {
+        kelvara.core.codePageNamed(label);
+    } catch {
+        throw usageProblem(verb, `unknown code page '${label}' (one of 1250-1258, 874, 932, 936, 949, 950)`);
+    }
+    return { kelvara, options: label === undefined ? {} : { codepage: label } };
+}
 
 function verbHelp(name, table) {
     let text = `${usageLine(name)}${verbs[name].summary}\n\noptions:\n`;
@@ -178,9 +193,10 @@ async function runList(args) {
     const { given, operands } = parseArgs('list', listOptions, args);
     checkOperands('list', operands, ['LIBRARY']);
     const file = operands[0], json = given.has('json');
+    const { kelvara, options } = await opening('list', given);
     const bytes = readLibrary(file);
     try {
-        writeAll(1, (await loadKelvara()).open(bytes).listingText(json));
+        writeAll(1, kelvara.open(bytes, options).listingText(json));
     } catch (e) {
         return failed(file, e);
     }
@@ -299,7 +315,8 @@ async function runImport(args) {
         err(`kelvara: ${outFile}: OUT must end in .wmf or .svg, or give --format\n`);
         return new Exit(2);
     }
-    const library = (await loadKelvara()).open(readLibrary(file));
+    const { kelvara, options } = await opening('import', given);
+    const library = kelvara.open(readLibrary(file), options);
     let picture;
     try {
         if (given.has('name')) {
@@ -388,9 +405,10 @@ async function runConvert(args) {
     if (!given.has('output'))
         return usageProblem('convert', '-o DIR is missing');
     const file = operands[0], dir = given.get('output'), quiet = given.has('quiet'), update = given.has('update');
+    const { kelvara, options } = await opening('convert', given);
     const bytes = readLibrary(file);
     const libraryTime = fs.statSync(file, { bigint: true }).mtimeNs;
-    const library = (await loadKelvara()).open(bytes);
+    const library = kelvara.open(bytes, options);
     let conversion, count;
     try {
         conversion = library.convert(formats, file);

@@ -73,8 +73,9 @@ typedef struct kelvara_open_options {
     /* sizeof(kelvara_open_options): later versions add fields after those below, and a caller
      * built against this header keeps working. */
     size_t size;
-    /* The code page the library's names are written in, as iconv names it ("windows-1252",
-     * "CP932", "KOI8-R"), or a Windows code page number ("1252"). NULL: windows-1252. */
+    /* The Windows code page the library's names are written in: its number ("1251") or its
+     * label ("cp1251", "windows-1251"), for 1250-1258, 874, 932, 936, 949, 950, 437 and 850.
+     * NULL: windows-1252. Any other is refused as an invalid argument. */
     const char *codepage;
 } kelvara_open_options;
 

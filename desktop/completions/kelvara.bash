@@ -17,7 +17,7 @@ _kelvara()
     _init_completion -s || return
 
     local verbs="list import convert sheet thumbnail"
-    local common="--help -h --version --codepage --ascii-names"
+    local common="--help -h --version --codepage"
     if ((cword == 1)); then
         # shellcheck disable=SC2207
         COMPREPLY=($(compgen -W "$verbs --help --version" -- "$cur"))
@@ -32,7 +32,7 @@ _kelvara()
             formats="wmf svg png pdf"
             ;;
         convert)
-            options="--output -o --format --update --jobs -j --quiet -q"
+            options="--output -o --format --update --jobs -j --quiet -q --ascii-names"
             formats="svg wmf png pdf both"
             ;;
         sheet)

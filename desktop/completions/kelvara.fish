@@ -18,7 +18,6 @@ complete -c kelvara -s h -l help -d 'print the help and exit'
 complete -c kelvara -l version -d 'print the version and exit'
 complete -c kelvara -n "__fish_seen_subcommand_from $verbs" -l codepage -x -d 'the code page of the names' \
     -a "$codepages"
-complete -c kelvara -n "__fish_seen_subcommand_from $verbs" -l ascii-names -d 'file names in ASCII letters only'
 
 # The operands are files (and, for convert, folders).
 complete -c kelvara -n "__fish_seen_subcommand_from $verbs" -F
@@ -37,6 +36,7 @@ complete -c kelvara -n '__fish_seen_subcommand_from convert' -s o -l output -x -
 complete -c kelvara -n '__fish_seen_subcommand_from convert' -l format -x -d 'formats, comma-separated' \
     -a '(string replace -r "[^,]*\$" "" -- (commandline -ct))(string split " " "svg wmf png pdf both")'
 complete -c kelvara -n '__fish_seen_subcommand_from convert' -l update -d 'keep the files that are up to date'
+complete -c kelvara -n '__fish_seen_subcommand_from convert' -l ascii-names -d 'file names in ASCII letters only'
 complete -c kelvara -n '__fish_seen_subcommand_from convert' -s j -l jobs -x -d 'graphics converted at once'
 complete -c kelvara -n '__fish_seen_subcommand_from convert' -s q -l quiet -d 'no progress bar'
 

@@ -52,7 +52,8 @@ kelvara list --codepage 125|1250 1251 1252 1253 1254 1255 1256 1257 1258
 kelvara import --codepage windows-8|windows-874
 kelvara thumbnail --codepage=cp9|cp932 cp936 cp949 cp950
 kelvara convert --codepage cp|cp1250 cp1251 cp1252 cp1253 cp1254 cp1255 cp1256 cp1257 cp1258 cp437 cp850 cp874 cp932 cp936 cp949 cp950
-kelvara sheet --as|--ascii-names
+kelvara convert --as|--ascii-names
+kelvara sheet --as|
 kelvara convert lib.kqlib -o |folder
 kelvara convert lib.kqlib --output=f|folder
 kelvara import lib.kqlib -o f|folder

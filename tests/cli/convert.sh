@@ -136,6 +136,23 @@ expect_status 0 "$kelvara" import demo.kqlib --index 0 -o imported.wmf
 cmp -s imported.svg "svgonly/$first.svg" || fail "convert and import write different SVGs"
 cmp -s imported.wmf "wmfonly/$first.wmf" || fail "convert and import write different WMFs"
 
+# ---- --update takes away what the earlier run wrote and no graphic claims now, and only that ----
+expect_status 0 "$kelvara" convert demo.kqlib -o again --quiet
+wmfs=(again/*.wmf)
+echo mine >again/mine.wmf
+ln -s ../outside.txt again/planted.svg
+python3 - again/manifest.json <<'PY'
+import json, sys
+manifest = json.load(open(sys.argv[1], encoding="utf-8"))
+manifest["graphics"].append({"files": {"svg": "../outside.txt", "wmf": "planted.svg", "png": "/etc/hostname"}})
+json.dump(manifest, open(sys.argv[1], "w"))
+PY
+expect_status 0 "$kelvara" convert demo.kqlib -o again --format svg --update --quiet
+for wmf in "${wmfs[@]}"; do [[ ! -e $wmf ]] || fail "--update left $wmf, which no graphic claims now"; done
+[[ -f again/mine.wmf && ! -L again/planted.svg && $(cat outside.txt) == precious ]] ||
+    fail "--update removed what it did not write, or followed a name out of the folder"
+diff -r -x mine.wmf again svgonly >/dev/null || fail "--update --format svg differs from a fresh --format svg (beside mine.wmf)"
+
 # ---- a progress bar on a terminal, and none with --quiet ----
 script -qefc "'$kelvara' convert many.kqlib -o tty --jobs 2" /dev/null >tty.txt
 grep -q '/300 graphics' tty.txt || fail "no progress bar on a terminal"

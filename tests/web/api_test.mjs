@@ -62,6 +62,10 @@ for (const codepage of [1251, '1251', 'cp1251', 'windows-1251', 'WINDOWS-1251'])
     assert.deepEqual(namesIn(codepage), ['Caf\u0439 cr\u0438me', 'Stra\u042fe \u0402', 'Дом', '\u201c\u044a\u2013{']);
 assert.deepEqual(namesIn(932).slice(3), ['日本']);
 assert.deepEqual(kelvara.open(nameBytes, { codepage: 'cp1251' }).fileStems().slice(2), ['Дом', '“ъ–{']);
+// asciiNames: the 8-bit names of before, whatever the code page, in fileStems() and convert() alike.
+const asciiStems = kelvara.open(nameBytes, { codepage: 1251 }).fileStems({ asciiNames: true });
+assert.deepEqual(asciiStems.slice(0, 2), ['Caf_E9_cr_E8me', 'Stra_DFe__80']);
+assert.deepEqual(kelvara.open(nameBytes).convert(['svg'], '', { asciiNames: true }).stems, asciiStems);
 for (const codepage of ['bogus', 1259, 'cp', '', 437, 850, null])
     assert.throws(() => kelvara.open(nameBytes, { codepage }), (e) => e instanceof RangeError && e.message.includes(String(codepage)));
 

@@ -60,6 +60,12 @@ done
 same out.svg import "$scratch/cases/names.kqlib" --codepage 1251 --name "Дом" -o out.svg
 same out.svg import "$scratch/cases/names.kqlib" --codepage 932 --index 3 -o out.svg
 same - --version
+# convert, names as text and with --ascii-names: the same folder, file for file.
+for names in --codepage=1252 --ascii-names; do
+    same - convert "$scratch/cases/names.kqlib" -o folder "$names"
+    diff -r "$scratch/native/folder" "$scratch/web/folder" >/dev/null || fail "kelvara convert $names: the folders differ"
+    rm -rf "$scratch"/{native,web}/folder
+done
 
 echo "identity: $compared runs compared, $failures differ"
 exit $((failures > 0))

@@ -61,20 +61,26 @@ export interface Conversion {
     texts(): { manifest: Uint8Array; index: Uint8Array };
 }
 
+export interface NameOptions {
+    /** The ASCII-only names of `kelvara convert --ascii-names`, each 8-bit character as _XX,
+     * in place of the names as text; false by default. */
+    asciiNames?: boolean;
+}
+
 export interface Library {
     /** Throws KelvaraError. */
     list(): Listing;
     /** What `kelvara list` prints (with json, `kelvara list --json`), as bytes. */
     listingText(json?: boolean): Uint8Array;
     /** The file-name stems `kelvara convert` gives the graphics, in order. Throws KelvaraError. */
-    fileStems(): string[];
+    fileStems(options?: NameOptions): string[];
     /** The contents of a placeable .wmf file. Throws KelvaraError. */
     wmf(index: number): Picture;
     /** The SVG document. Throws KelvaraError. */
     svg(index: number): SvgPicture;
     /** Its conversion as `kelvara convert --format FORMATS PATH` makes it (default svg and
      * wmf); `path` is the library's path for the manifest. Throws KelvaraError, RangeError. */
-    convert(formats?: ConvertFormat[], path?: string): Conversion;
+    convert(formats?: ConvertFormat[], path?: string, options?: NameOptions): Conversion;
 }
 
 export interface OpenOptions {

@@ -109,7 +109,7 @@ const convertFormats = ['svg', 'wmf', 'png'];
 
 // A library on its way through `kelvara convert`, one conversion at a time in a module.
 class Conversion {
-    constructor(core, bytes, formats, path, codePage) {
+    constructor(core, bytes, formats, path, codePage, asciiNames) {
         if (!Array.isArray(formats) || formats.length === 0 ||
             formats.some((f, i) => !convertFormats.includes(f) || formats.indexOf(f) !== i))
             throw new RangeError(`formats are some of ${convertFormats.join(', ')}, each once`);
@@ -117,7 +117,7 @@ class Conversion {
         this.formats = formats.slice();
         this.serial = core.useForConversion(bytes);
         core.give(joined([this.formats.join(','), String(path)]));
-        this.stems = lines(core.answer(core.module._kelvara_convert_begin(codePage, 0)).bytes);
+        this.stems = lines(core.answer(core.module._kelvara_convert_begin(codePage, asciiNames ? 1 : 0)).bytes);
     }
 
     check() {
@@ -221,17 +221,19 @@ class Library {
     }
 
     // The file-name stems `kelvara convert` gives the graphics, in order: safe on every file
-    // system and distinct where letter case does not count ("Star", "Star-2", ...).
-    fileStems() {
+    // system and distinct where letter case does not count ("Star", "Star-2", ...); with
+    // `asciiNames` those of `kelvara convert --ascii-names`, each 8-bit character as _XX.
+    fileStems({ asciiNames = false } = {}) {
         this.core.use(this);
-        const text = utf8Text.decode(this.core.answer(this.core.module._kelvara_file_stems(this.codePage, 0)).bytes);
+        const text = utf8Text.decode(this.core.answer(this.core.module._kelvara_file_stems(this.codePage, asciiNames ? 1 : 0)).bytes);
         return text.split('\n').slice(0, -1);
     }
 
     // Its conversion as `kelvara convert --format FORMATS PATH` makes it (svg, wmf, png; PATH
-    // the library's path for the manifest), ending any conversion before it.
-    convert(formats = ['svg', 'wmf'], path = '') {
-        return new Conversion(this.core, this.bytes, formats, path, this.codePage);
+    // the library's path for the manifest; `asciiNames` as --ascii-names), ending any
+    // conversion before it.
+    convert(formats = ['svg', 'wmf'], path = '', { asciiNames = false } = {}) {
+        return new Conversion(this.core, this.bytes, formats, path, this.codePage, asciiNames);
     }
 
     // Graphic `index` as the contents of a placeable .wmf file; width and height are the

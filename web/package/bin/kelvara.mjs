@@ -19,7 +19,7 @@ const verbs = {
         run: runImport,
     },
     convert: {
-        usage: 'LIBRARY -o DIR [--format svg,wmf|both] [--update] [--jobs N] [--quiet]',
+        usage: 'LIBRARY -o DIR [--format svg,wmf|both] [--update] [--ascii-names] [--jobs N] [--quiet]',
         summary: 'convert every graphic of a library into SVG and WMF files with a contact sheet and a manifest ' +
             '(PNG, PDF and folders of libraries: the native kelvara)',
         run: runConvert,
@@ -340,7 +340,8 @@ const convertOptions = [
     { name: 'output', letter: 'o', value: 'DIR', help: 'the folder to write into (made when missing)' },
     { name: 'format', value: 'F,...', help: 'svg, wmf, or both (the default), comma-separated; png and pdf: the native kelvara' },
     { name: 'jobs', value: 'N', help: 'taken, as the native command takes it (1 to 1024); the module draws one at a time' },
-    { name: 'update', help: 'keep the files that are not older than their library' },
+    { name: 'update', help: 'keep the files that are not older than their library; remove those an earlier run wrote that no graphic claims now' },
+    { name: 'ascii-names', help: 'file names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them' },
     { name: 'quiet', letter: 'q', help: 'no progress bar and no summary unless a graphic failed' },
 ];
 
@@ -393,6 +394,48 @@ function upToDate(dir, name, libraryTime) {
     return st !== undefined && st.isFile() && st.mtimeNs >= libraryTime;
 }
 
+// A manifest far larger than any run writes is not read.
+const ManifestLimit = 2 ** 30;
+
+const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+const isPlainName = (name) => typeof name === 'string' && name !== '' && name !== '.' && name !== '..' &&
+    !name.includes('/') && !name.includes('\0');
+
+// The files that the manifest.json in `dir` says an earlier run wrote: plain names in that
+// folder only. None when there is no manifest to read; a link of that name is not followed.
+function earlierFiles(dir) {
+    let manifest;
+    try {
+        const fd = fs.openSync(path.join(dir, 'manifest.json'), fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+        try {
+            const st = fs.fstatSync(fd);
+            if (!st.isFile() || st.size >= ManifestLimit)
+                return [];
+            manifest = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(fs.readFileSync(fd)));
+        } finally {
+            fs.closeSync(fd);
+        }
+    } catch {
+        return [];
+    }
+    if (!isObject(manifest))
+        return [];
+    const names = [manifest.pdf];
+    if (Array.isArray(manifest.graphics))
+        for (const g of manifest.graphics)
+            if (isObject(g) && isObject(g.files))
+                names.push(...Object.values(g.files));
+    return names.filter(isPlainName);
+}
+
+// What an earlier run wrote and no graphic claims now goes: the name itself, a link never
+// followed; the manifest and the sheet are replaced, not removed.
+function removeUnclaimed(dir, earlier, claimed) {
+    for (const name of earlier)
+        if (!claimed.has(name) && name !== 'manifest.json' && name !== 'index.html')
+            fs.rmSync(path.join(dir, name), { force: true });
+}
+
 async function runConvert(args) {
     const { given, operands } = parseArgs('convert', convertOptions, args);
     const formats = given.has('format') ? convertFormats(given.get('format')) : ['svg', 'wmf'];
@@ -405,13 +448,14 @@ async function runConvert(args) {
     if (!given.has('output'))
         return usageProblem('convert', '-o DIR is missing');
     const file = operands[0], dir = given.get('output'), quiet = given.has('quiet'), update = given.has('update');
+    const asciiNames = given.has('ascii-names');
     const { kelvara, options } = await opening('convert', given);
     const bytes = readLibrary(file);
     const libraryTime = fs.statSync(file, { bigint: true }).mtimeNs;
     const library = kelvara.open(bytes, options);
     let conversion, count;
     try {
-        conversion = library.convert(formats, file);
+        conversion = library.convert(formats, file, { asciiNames });
         count = conversion.stems.length;
     } catch (e) {
         return failed(file, e);
@@ -423,7 +467,7 @@ async function runConvert(args) {
         return new Exit(1);
     }
     const showProgress = !quiet && process.stderr.isTTY;
-    const failures = [];
+    const failures = [], claimed = new Set();
     for (let i = 0; i < count; ++i) {
         let made;
         try {
@@ -451,11 +495,17 @@ async function runConvert(args) {
                 break;
             }
         }
+        if (failures.at(-1)?.index !== i)
+            for (const f of made.files)
+                claimed.add(f.name);
         if (showProgress)
             drawProgress(i + 1, count);
     }
     if (showProgress)
         err('\r\x1b[K');
+    // Before the manifest that names them is replaced.
+    if (update)
+        removeUnclaimed(dir, earlierFiles(dir), claimed);
     const { manifest, index } = conversion.texts();
     for (const [name, text] of [['manifest.json', manifest], ['index.html', index]]) {
         try {

@@ -87,7 +87,9 @@ typedef struct kelvara_open_options {
 KELVARA_API int kelvara_open_file(const char *path, const kelvara_open_options *options, kelvara_library **library);
 
 /* The same for a library's `length` bytes at `bytes`, which are copied: the caller may free or
- * change them as soon as this returns. */
+ * change them as soon as this returns. The WebAssembly module's build, whose files are all in
+ * memory, has no such copy: it opens its files with kelvara_open_file, and this returns
+ * KELVARA_OUT_OF_MEMORY there, errno ENOSYS. */
 KELVARA_API int kelvara_open_memory(const void *bytes, size_t length, const kelvara_open_options *options,
                                     kelvara_library **library);
 
@@ -126,6 +128,8 @@ KELVARA_API int kelvara_graphic_size(const kelvara_library *library, int index, 
 #define KELVARA_FORMAT_SVG 1 /* SVG 1.1, UTF-8 */
 #define KELVARA_FORMAT_PNG 2 /* 8-bit RGBA, antialiased, transparent where nothing is painted */
 #define KELVARA_FORMAT_PDF 3 /* one vector page of the picture's physical size, without fonts */
+/* PNG and PDF are drawn by cairo: a build of this library without it (the WebAssembly module's)
+ * writes WMF and SVG only, and refuses the others as KELVARA_INVALID_ARGUMENT. */
 
 /* Called with 5, 10, 15 ... 100 while the graphic is read (not with every value, and not at all
  * for a graphic read too fast to report on). Return 0 to go on; any other value stops the

@@ -25,7 +25,9 @@
 #include "output.h"
 #include "picture_file.h"
 #include "platform/hooks/dialog_hooks.h"
+#ifndef KELVARA_NO_CAIRO
 #include "png_file.h"
+#endif
 #include "res/resource.h"
 
 static_assert(KELVARA_NOT_MY_FILE == NotMyFile && KELVARA_BAD_FILE_DATA == BadFileData &&
@@ -93,6 +95,12 @@ bool WriteAll(int fd, const void *bytes, size_t length)
 // A file in memory holding `length` bytes, read from its start; -1 (errno set) when it cannot be had.
 int MemoryFile(const void *bytes, size_t length)
 {
+#ifdef __EMSCRIPTEN__
+    // The module's file system is memory already: its caller opens the file it wrote there.
+    (void)bytes, (void)length;
+    errno = ENOSYS;
+    return -1;
+#endif
     const int fd = memfd_create("kelvara-library", MFD_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -141,6 +149,15 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
     if (!ReadOptions(options, names))
         return KELVARA_INVALID_ARGUMENT;
     library->path = "/proc/self/fd/" + std::to_string(fd);
+#ifdef __EMSCRIPTEN__
+    // The module's /proc/self/fd/N is only a name of the file, which cannot be opened through it:
+    // the filter opens the file by the name it tells.
+    char target[4096];
+    const ssize_t n = ::readlink(library->path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+        return KELVARA_OUT_OF_MEMORY;
+    library->path.assign(target, static_cast<size_t>(n));
+#endif
     bool opened = false;
     const Listing listing = ReadLibraryListing(library->path.c_str(), opened, names.CodePage());
     library->name = names.Decode(listing.bytes);
@@ -251,11 +268,16 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
     out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr);
     if (out.picture.result != 0)
         return out.picture.result;
-    // A raster too large at this scale is the caller's to change, not a fault of the graphic.
-    PixelSize pixels;
+    // A format this build does not write (PNG and PDF without cairo), or a raster too large at
+    // this scale, is the caller's to change, not a fault of the graphic.
     std::string why;
+    if (!PictureFormatWritten(out.format, why))
+        return KELVARA_INVALID_ARGUMENT;
+#ifndef KELVARA_NO_CAIRO
+    PixelSize pixels;
     if (out.format == PictureFormat::Png && !RasterPixels(out.picture.right, out.picture.bottom, r.scale, pixels, why))
         return KELVARA_INVALID_ARGUMENT;
+#endif
     const HostedImport &p = out.picture;
     out.title = library->names[static_cast<size_t>(index)];  // listed: the import took the index
     if (out.format == PictureFormat::Svg) {

@@ -1,6 +1,6 @@
 // The module's C interface for the JavaScript API. The library is the file /library.kqlib (LibraryFile) in the
 // module's memory file system, written there by the caller; it is listed as `kelvara list` lists
-// it and its graphics imported through the filter's exports as `kelvara import` imports them, so
+// it and its graphics imported through libkelvara (kelvara.h) as `kelvara import` imports them, so
 // that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
 // read with the getters until the next call. Names are decoded from the code page a call is
 // given (a Windows number, see kelvara_code_page; 0 is windows-1252) by the text module, through
@@ -13,7 +13,9 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -27,7 +29,7 @@
 #include "conversion.h"
 #include "failure.h"
 #include "file_names.h"
-#include "filter_host.h"
+#include "kelvara.h"
 #include "listing.h"
 #include "manifest.h"
 #include "picture.h"
@@ -186,24 +188,37 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_file_stems(int32_t codePage, int32_t ascii)
     });
 }
 
-// Graphic `index` as a placeable WMF, or as SVG when `svg` (its <title> the name, decoded).
+// Graphic `index` as a placeable WMF, or as SVG when `svg` (its <title> the name, decoded), as
+// libkelvara renders it for every other program.
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t codePage)
 {
     return Answering([&] {
-        const HostedImport picture = ImportThroughFilter(LoadFilter(), LibraryFile, index, false, true);
-        if (picture.result != 0) {
-            FailAfterOpening(picture.result, picture.opened);
-            return;
+        const std::string number = std::to_string(codePage);
+        kelvara_open_options options{sizeof(kelvara_open_options), codePage ? number.c_str() : nullptr};
+        kelvara_library *library = nullptr;
+        errno = 0;
+        if (const int code = kelvara_open_file(LibraryFile, &options, &library))
+            return FailAfterOpening(code, !(code == OutOfMemory && errno != 0));
+        const std::unique_ptr<kelvara_library, void (*)(kelvara_library *)> held(library, kelvara_close);
+        kelvara_render_options render{};
+        render.size = sizeof render;
+        render.format = svg != 0 ? KELVARA_FORMAT_SVG : KELVARA_FORMAT_WMF;
+        const kelvara_write_fn into = [](void *user, const void *bytes, size_t length) {
+            const auto *from = static_cast<const uint8_t *>(bytes);
+            static_cast<std::vector<uint8_t> *>(user)->insert(static_cast<std::vector<uint8_t> *>(user)->end(), from,
+                                                              from + length);
+            return 0;
+        };
+        kelvara_size size{};
+        int code = kelvara_render(library, index, &render, into, &answer.bytes);
+        if (code == 0)
+            code = kelvara_graphic_size(library, index, &size);
+        if (code != 0) {
+            answer.bytes.clear();
+            return Fail(code, kelvara_error_text(code));
         }
-        std::string why;
-        if (!PictureFileBytes(picture.metafileBits, picture.right, picture.bottom,
-                              svg != 0 ? PictureFormat::Svg : PictureFormat::Wmf, RasterScale{},
-                              answer.bytes, why, ShownName(picture.name, codePage ? codePage : DefaultCodePage))) {
-            Fail(MetafileFailed, why);
-            return;
-        }
-        answer.right = picture.right;
-        answer.bottom = picture.bottom;
+        answer.right = size.width;
+        answer.bottom = size.height;
     });
 }
 
@@ -425,7 +440,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t kelvara_parts() { return static_cast<uint32_t>(ans
 EMSCRIPTEN_KEEPALIVE uint32_t kelvara_part(uint32_t k) { return k < answer.parts.size() ? answer.parts[k] : 0; }
 EMSCRIPTEN_KEEPALIVE const char *kelvara_message() { return answer.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t *kelvara_data() { return answer.bytes.data(); }
-EMSCRIPTEN_KEEPALIVE uint32_t kelvara_size() { return static_cast<uint32_t>(answer.bytes.size()); }
+EMSCRIPTEN_KEEPALIVE uint32_t kelvara_answer_size() { return static_cast<uint32_t>(answer.bytes.size()); }
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_width() { return answer.right; }
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_height() { return answer.bottom; }
 

@@ -53,7 +53,7 @@ class Core {
         const m = this.module;
         if (code !== 0)
             throw new KelvaraError(code, m.UTF8ToString(m._kelvara_message()));
-        const data = m._kelvara_data(), size = m._kelvara_size();
+        const data = m._kelvara_data(), size = m._kelvara_answer_size();
         const bytes = m.HEAPU8.slice(data, data + size), parts = [];
         for (let k = 0, at = 0, count = m._kelvara_parts(); k < count; ++k) {
             const length = m._kelvara_part(k);

@@ -30,6 +30,9 @@ Drawing MakeTypicalDrawing(int64_t shapes, uint32_t seed = 1);
 
 // The graphics' box in source units.
 constexpr uint16_t Width = 1000, Height = 800;
+// The one open line of the thumbnail's peak memory (peak_memory.sh): the most points a metafile's
+// shape holds, its count being a signed 16-bit number (a longer line is refused by GDI's call).
+constexpr int32_t PolylinePoints = 32767;
 
 // A library file on disk, removed at the end of the run.
 struct LibraryFile {

@@ -51,3 +51,12 @@ for count in 1000 30000; do
         "$(peak "$build/kelvara" convert "$work/many-$count.kqlib" -o "$work/convert" --jobs 4 --quiet)"
 done
 rm -rf "$work/convert"
+
+# A thumbnail of one open line of the most points a shape holds, over the thumbnail of the
+# typical graphic; the yardstick is the points' size as the filter holds them (8 bytes a point).
+points=$(( 32767 * 8 / 1024 ))
+baseThumb=$(peak "$build/kelvara" thumbnail "$work/typical-200.kqlib" "$work/thumb.png")
+thumb=$(( $(peak "$build/kelvara" thumbnail "$work/polyline-32767.kqlib" "$work/thumb.png") - baseThumb ))
+printf '\n%-24s %10s %10s %10s %s\n' library points thumbnail ratio "(KiB)"
+printf '%-24s %10d %10d %9d x\n' polyline-32767.kqlib "$points" "$thumb" $(( thumb / points ))
+rm -f "$work/thumb.png"

@@ -65,6 +65,9 @@ const Verb *FindVerb(const char *name) { return std::strcmp(name, WindowsImport.
 
 int wmain(int argc, wchar_t **argv)
 {
+    // msvcrt buffers stderr when it is a file or a pipe; C's stderr is not fully buffered, and a
+    // message must be out before anything later can stop the process.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     StartConsoleStreams();
     std::vector<std::string> args;
     std::vector<char *> pointers;

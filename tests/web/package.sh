@@ -79,8 +79,9 @@ async function use(): Promise<string> {
     const wmf: Uint8Array = library.wmf(listing.graphics[0].index).bytes;
     const inches: number = library.svg(0).width / UnitsPerInch;
     const converted: (Uint8Array | null)[] = library.convert(["svg", "png"], "x.kqlib").graphic(0).files.map((f) => f.bytes);
+    const ascii: string = library.fileStems({ asciiNames: true })[0] + library.convert(["svg"], "", { asciiNames: true }).stems[0];
     try {
-        return library.svg(0).text + kind + wmf.length + inches + library.fileStems()[0] + converted.length;
+        return library.svg(0).text + kind + wmf.length + inches + library.fileStems()[0] + converted.length + ascii;
     } catch (e) {
         return e instanceof KelvaraError ? `${e.code} ${e.text}` : "";
     }

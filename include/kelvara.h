@@ -24,6 +24,10 @@
  * reading of a graphic into its metafile takes one graphic at a time (the filter's own sequence
  * keeps state of the process); playing it into SVG, PNG or PDF and writing it run in parallel.
  * Callbacks run on the thread that made the call, before the call returns.
+ *
+ * Versions. Each function carries the symbol version of the interface it came in: KELVARA_1.0,
+ * or the one its section names. A program that calls a later one does not start with a library
+ * older than that (the loader says which version it misses), rather than failing on the call.
  */
 #ifndef KELVARA_H
 #define KELVARA_H
@@ -120,6 +124,26 @@ typedef struct kelvara_size {
  * first call for a graphic not yet rendered costs what reading it costs, and fails as its
  * rendering would (KELVARA_BAD_FILE_DATA for a damaged graphic or an index outside the count). */
 KELVARA_API int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size);
+
+/* ------------------------------------------------------------------------------------------ */
+/* A library listed as `kelvara list` lists it (KELVARA_1.1)                                  */
+
+/* The names above are for people to read: decoded from the code page, with control characters
+ * shown as their pictures (U+2400 ...) and anything no font draws as U+FFFD. These are the same
+ * names decoded with every character kept as it is (what `kelvara list --json` and convert's
+ * manifest.json give, and the readable file names are made from), and undecoded, the bytes the
+ * directory holds in the library's code page (what --ascii-names makes file names from). Each is
+ * NUL-terminated (a name holds no NUL) and lives as long as the handle. The library's: "" for a
+ * NULL handle; a graphic's: NULL for an index outside 0 ... count - 1 or a NULL handle. */
+KELVARA_API const char *kelvara_library_decoded_name(const kelvara_library *library);
+KELVARA_API const char *kelvara_library_raw_name(const kelvara_library *library);
+KELVARA_API const char *kelvara_graphic_decoded_name(const kelvara_library *library, int index);
+KELVARA_API const char *kelvara_graphic_raw_name(const kelvara_library *library, int index);
+
+/* Where graphic `index`'s record begins in the library's file, in bytes from its start, as the
+ * directory says (`kelvara list` shows it beside the name), into *offset. Known once the library
+ * is open: reads nothing. KELVARA_BAD_FILE_DATA for an index outside the count. */
+KELVARA_API int kelvara_graphic_offset(const kelvara_library *library, int index, int32_t *offset);
 
 /* ------------------------------------------------------------------------------------------ */
 /* A graphic rendered                                                                          */

@@ -29,6 +29,7 @@
 #include "png_file.h"
 #endif
 #include "res/resource.h"
+#include "shown_text.h"
 
 static_assert(KELVARA_NOT_MY_FILE == NotMyFile && KELVARA_BAD_FILE_DATA == BadFileData &&
               KELVARA_OUT_OF_MEMORY == OutOfMemory && KELVARA_METAFILE_FAILED == MetafileFailed &&
@@ -43,9 +44,12 @@ struct kelvara_library {
     // name of this descriptor, so that the handle reads the file it was opened on and no other.
     int fd = -1;
     std::string path;
-    std::string name;  // UTF-8
+    // The names as shown (UTF-8 for people to read), decoded with every character as it is, and
+    // the directory's bytes; each graphic's record offset.
+    std::string name, decodedName, rawName;
     GraphicKind kind = KindNone;
-    std::vector<std::string> names;  // UTF-8
+    std::vector<std::string> names, decodedNames, rawNames;
+    std::vector<int32_t> offsets;
 
     // The sizes of the graphics read so far ({0, 0} for one not yet read): a graphic's size is
     // known only once it has been read, and a caller asks for it beside its rendering.
@@ -160,12 +164,22 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
 #endif
     bool opened = false;
     const Listing listing = ReadLibraryListing(library->path.c_str(), opened, names.CodePage());
-    library->name = names.Decode(listing.bytes);
+    library->name = ShownText(listing.name);
+    library->decodedName = listing.name;
+    library->rawName = listing.bytes;
     library->kind = listing.kind;
-    library->sizes.resize(listing.graphics.size());
-    library->names.reserve(listing.graphics.size());
-    for (const ListedGraphic &g : listing.graphics)
-        library->names.push_back(names.Decode(g.bytes));
+    const size_t count = listing.graphics.size();
+    library->sizes.resize(count);
+    library->names.reserve(count);
+    library->decodedNames.reserve(count);
+    library->rawNames.reserve(count);
+    library->offsets.reserve(count);
+    for (const ListedGraphic &g : listing.graphics) {
+        library->names.push_back(ShownText(g.name));
+        library->decodedNames.push_back(g.name);
+        library->rawNames.push_back(g.bytes);
+        library->offsets.push_back(g.offset);
+    }
     *out = library.release();
     return 0;
 }
@@ -215,6 +229,12 @@ HostedImport Import(const kelvara_library &library, int index, const Progress *p
         library.sizes[static_cast<size_t>(index)] = {picture.right, picture.bottom};
     }
     return picture;
+}
+
+// Whether `index` is one of the library's graphics.
+bool Listed(const kelvara_library *library, int index)
+{
+    return library && index >= 0 && static_cast<size_t>(index) < library->names.size();
 }
 
 // The size of graphic `index` when it has been read before; {0, 0} when not.
@@ -427,9 +447,34 @@ int kelvara_graphic_count(const kelvara_library *library)
 
 const char *kelvara_graphic_name(const kelvara_library *library, int index)
 {
-    if (!library || index < 0 || static_cast<size_t>(index) >= library->names.size())
-        return nullptr;
-    return library->names[static_cast<size_t>(index)].c_str();
+    return Listed(library, index) ? library->names[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+const char *kelvara_library_decoded_name(const kelvara_library *library)
+{
+    return library ? library->decodedName.c_str() : "";
+}
+
+const char *kelvara_library_raw_name(const kelvara_library *library) { return library ? library->rawName.c_str() : ""; }
+
+const char *kelvara_graphic_decoded_name(const kelvara_library *library, int index)
+{
+    return Listed(library, index) ? library->decodedNames[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+const char *kelvara_graphic_raw_name(const kelvara_library *library, int index)
+{
+    return Listed(library, index) ? library->rawNames[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+int kelvara_graphic_offset(const kelvara_library *library, int index, int32_t *offset)
+{
+    if (!library || !offset)
+        return KELVARA_INVALID_ARGUMENT;
+    if (!Listed(library, index))
+        return KELVARA_BAD_FILE_DATA;
+    *offset = library->offsets[static_cast<size_t>(index)];
+    return 0;
 }
 
 int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size *size)

@@ -1,7 +1,5 @@
 #include "library_names.h"
 
-#include "shown_text.h"
-
 bool LibraryNames::Choose(const char *codepage)
 {
     if (!codepage)
@@ -12,5 +10,3 @@ bool LibraryNames::Choose(const char *codepage)
     codePage = number;
     return true;
 }
-
-std::string LibraryNames::Decode(std::string_view bytes) const { return ShownName(bytes, codePage); }

@@ -1,25 +1,23 @@
 // The module's C interface for the JavaScript API. The library is the file /library.kqlib (LibraryFile) in the
-// module's memory file system, written there by the caller; it is listed as `kelvara list` lists
-// it and its graphics imported through libkelvara (kelvara.h) as `kelvara import` imports them, so
-// that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
+// module's memory file system, written there by the caller; it is listed and its graphics
+// imported through libkelvara (kelvara.h), as `kelvara list` and `kelvara import` list and import
+// them, so that the texts, bytes and codes are the command's own. Each call leaves one answer behind,
 // read with the getters until the next call. Names are decoded from the code page a call is
 // given (a Windows number, see kelvara_code_page; 0 is windows-1252) by the text module, through
 // JavaScript's TextDecoder, so that every text handed back is UTF-8. An answer of several files gives each one's size
 // (kelvara_part). A call that takes text (formats, paths) finds it in the input buffer, which
 // the caller fills after kelvara_input.
 //
-// A conversion is `kelvara convert`'s own: the graphics drawn from their records as it draws
-// them, and its manifest.json and index.html, those of an archive too, written by its code.
+// A conversion is `kelvara convert`'s own: each graphic's metafile from libkelvara, played into
+// its files as convert plays it, and its manifest.json and index.html, those of an archive too,
+// written by its code.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "archive_folders.h"
@@ -30,9 +28,10 @@
 #include "failure.h"
 #include "file_names.h"
 #include "kelvara.h"
+#include "library_listing.h"
+#include "library_pictures.h"
 #include "listing.h"
 #include "manifest.h"
-#include "picture.h"
 #include "picture_file.h"
 #include "shown_text.h"
 
@@ -80,10 +79,8 @@ void AddPart(const std::vector<uint8_t> &bytes)
 // The library of the memory file system on its way through a conversion, as convert takes one.
 struct WebConversion {
     Conversion conversion;
-    std::vector<std::string> formats;     // svg and wmf are made here, png by the caller
-    std::vector<int32_t> recordOffsets;
-    std::vector<int64_t> recordEnds;
-    PictureReader reader;
+    std::vector<std::string> formats;  // svg and wmf are made here, png by the caller
+    OpenedLibrary library;             // open until the next conversion begins
 };
 WebConversion *conversion = nullptr;
 
@@ -115,17 +112,25 @@ void FailAfterOpening(FilterError code, bool opened)
     Fail(code, opened ? FailureMessage(code) : "cannot open file");
 }
 
-// False, with the failure as the answer, when the library cannot be listed.
-bool ReadListing(Listing &listing, int codePage, const char *file = LibraryFile)
+// The library opened through libkelvara: false, with the failure as the answer, when it cannot be.
+bool OpenLibrary(OpenedLibrary &library, int codePage, const char *file = LibraryFile)
 {
     bool opened = false;
-    try {
-        listing = ReadLibraryListing(file, opened, codePage ? codePage : DefaultCodePage);
-        return true;
-    } catch (FilterError e) {
-        FailAfterOpening(e, opened);
+    if (const FilterError code = OpenListedLibrary(file, codePage ? codePage : DefaultCodePage, library, opened)) {
+        FailAfterOpening(code, opened);
         return false;
     }
+    return true;
+}
+
+// The same, for its listing only.
+bool ReadListing(Listing &listing, int codePage, const char *file = LibraryFile)
+{
+    OpenedLibrary library;
+    if (!OpenLibrary(library, codePage, file))
+        return false;
+    listing = ListingOf(library.get());
+    return true;
 }
 
 // A failure to allocate anywhere, the answer's own bytes included, is Out of memory; what was
@@ -193,13 +198,10 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_file_stems(int32_t codePage, int32_t ascii)
 EMSCRIPTEN_KEEPALIVE int32_t kelvara_import(int32_t index, int32_t svg, int32_t codePage)
 {
     return Answering([&] {
-        const std::string number = std::to_string(codePage);
-        kelvara_open_options options{sizeof(kelvara_open_options), codePage ? number.c_str() : nullptr};
-        kelvara_library *library = nullptr;
-        errno = 0;
-        if (const int code = kelvara_open_file(LibraryFile, &options, &library))
-            return FailAfterOpening(code, !(code == OutOfMemory && errno != 0));
-        const std::unique_ptr<kelvara_library, void (*)(kelvara_library *)> held(library, kelvara_close);
+        OpenedLibrary held;
+        if (!OpenLibrary(held, codePage))
+            return;
+        const kelvara_library *library = held.get();
         kelvara_render_options render{};
         render.size = sizeof render;
         render.format = svg != 0 ? KELVARA_FORMAT_SVG : KELVARA_FORMAT_WMF;
@@ -243,11 +245,13 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
     delete conversion;
     conversion = nullptr;
     return Answering([&] {
-        Listing listing;
-        if (!ReadListing(listing, codePage, ConversionFile))
+        OpenedLibrary library;
+        if (!OpenLibrary(library, codePage, ConversionFile))
             return;
+        const Listing listing = ListingOf(library.get());
         auto *c = new WebConversion;
         conversion = c;
+        c->library = std::move(library);
         const std::vector<std::string> fields = InputFields();
         const std::string &list = fields[0];
         c->conversion.libraryPath = fields.size() > 1 ? fields[1] : "";
@@ -259,10 +263,8 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
         c->conversion.libraryName = listing.name;
         c->conversion.kind = listing.kind;
         std::vector<std::string> names;
-        for (const ListedGraphic &g : listing.graphics) {
+        for (const ListedGraphic &g : listing.graphics)
             names.push_back(ascii ? g.bytes : g.name);
-            c->recordOffsets.push_back(g.offset);
-        }
         const std::vector<std::string> stems = UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable);
         c->conversion.graphics.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
@@ -273,9 +275,6 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
             answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
             answer.bytes.push_back('\n');
         }
-        struct stat st;
-        const bool known = ::stat(ConversionFile, &st) == 0;
-        c->recordEnds = RecordEnds(c->recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
     });
 }
 
@@ -291,10 +290,12 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
         }
         GraphicResult &g = conversion->conversion.graphics[static_cast<size_t>(index)];
         g = Unconverted(g);
-        try {
-            const size_t i = static_cast<size_t>(index);
-            const ImportedPicture picture = ImportPictureAt(conversion->reader, ConversionFile, conversion->recordOffsets[i],
-                                                            conversion->recordEnds[i]);
+        ImportedPicture picture;
+        if (const FilterError code = ImportGraphic(conversion->library.get(), index, picture)) {
+            g.error = FailureMessage(code);
+            g.code = code;
+            Fail(code, g.error);
+        } else {
             g.width = answer.right = picture.right;
             g.height = answer.bottom = picture.bottom;
             for (const std::string &format : conversion->formats) {
@@ -311,10 +312,6 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
                 g.files.push_back({format, g.stem + "." + format});
             }
             g.converted = true;
-        } catch (FilterError code) {
-            g.error = FailureMessage(code);
-            g.code = code;
-            Fail(code, g.error);
         }
         if (!g.converted)
             g.files.clear();

@@ -46,8 +46,20 @@ judge() { # DESCRIPTION REPORT
     [ "$(soname "$1")" != "$(soname "$stored")" ] && return 0  # a new soname: anything may change
     [ $((status & 8)) -ne 0 ] && return 1
     # Any change abidiff reports but additions breaks a caller of the same soname.
-    ! grep -Eq '(Functions|Variables) changes summary: ([1-9][0-9]* Removed|[0-9]+ Removed, [1-9][0-9]* Changed)' "$2" &&
-        ! grep -Eq 'Function symbols changes summary: [1-9][0-9]* Removed' "$2"
+    grep -Eq '(Functions|Variables) changes summary: ([1-9][0-9]* Removed|[0-9]+ Removed, [1-9][0-9]* Changed)' "$2" &&
+        return 1
+    grep -Eq 'Function symbols changes summary: [1-9][0-9]* Removed' "$2" && return 1
+    # An addition comes in a version of its own: one added to a released version would let a
+    # program that calls it start with the release, and fail only on the call.
+    local released added
+    released=$(sed -n "s/.*<elf-symbol name='kelvara_[^']*' version='\([^']*\)'.*/\1/p" "$stored" | sort -u)
+    added=$(sed -n 's/^  \[A\] .*{kelvara_[a-z_]*@@\([^}]*\)}$/\1/p' "$2" | sort -u)
+    for version in $added; do
+        if grep -qx "$version" <<<"$released"; then
+            echo "added to the released version $version" >>"$2"
+            return 1
+        fi
+    done
 }
 
 describe "$library" "$source/include" "$scratch/built.abi" || { echo "FAIL: abidw" >&2; exit 1; }
@@ -60,30 +72,46 @@ else
     fail "an incompatible change to $(soname "$stored"): raise KELVARA_SOVERSION (lib/CMakeLists.txt), then make abi"
 fi
 
-# The guard itself: a library that drops a function, and one whose struct changed, must fail it.
-functions=$(sed -n 's/.*<elf-symbol name=.\(kelvara_[a-z_]*\).*/\1/p' "$stored")
-stub() { # NAME HEADER_DIR DROPPED
+# The guard itself, on stand-ins of the library (every function of their header with an empty
+# body, exported by their version script): one that adds a function in a version node of its
+# own must pass it; one that adds a function to a released version, drops a function, moves
+# one to another version, changes a type of the interface or a function's parameter must fail it.
+stub() { # NAME DIR DROPPED: DIR holds the stand-in's kelvara.h and kelvara.map
+    local header="$2/kelvara.h" functions
+    functions=$(tr '\n' ' ' <"$header" | grep -o 'KELVARA_API [^;(]*\bkelvara_[a-z_]*(' | grep -o 'kelvara_[a-z_]*($' | tr -d '(')
     {
         echo '#include <kelvara.h>'
         for f in $functions; do
             [ "$f" = "$3" ] && continue
-            # Each function's declaration from the header, with an empty body.
-            tr '\n' ' ' <"$2/kelvara.h" | grep -o "KELVARA_API [^;]*\b$f([^;]*)" | sed 's/^KELVARA_API //' |
+            tr '\n' ' ' <"$header" | grep -o "KELVARA_API [^;]*\b$f([^;]*)" | sed 's/^KELVARA_API //' |
                 sed 's/$/ { for (;;) {} }/'
         done
     } >"$scratch/$1.c"
-    cc -g -shared -fPIC -I"$2" -Wl,-soname,libkelvara.so.1 -Wl,--version-script="$source/lib/kelvara.map" -o "$scratch/$1.so" "$scratch/$1.c" &&
+    cc -g -shared -fPIC -I"$2" -Wl,-soname,libkelvara.so.1 -Wl,--version-script="$2/kelvara.map" -o "$scratch/$1.so" "$scratch/$1.c" &&
         describe "$scratch/$1.so" "$2" "$scratch/$1.abi"
 }
-mkdir -p "$scratch/changed"
-sed 's/int32_t width, height;/int64_t width, height;/' "$source/include/kelvara.h" >"$scratch/changed/kelvara.h"
-for case in "dropped:$source/include:kelvara_render_file" "changed:$scratch/changed:"; do
-    IFS=: read -r name headers dropped <<<"$case"
-    if ! stub "$name" "$headers" "$dropped"; then
+# stand_in NAME HEADER_SED MAP_SED: the tree's header and version script, changed by each sed.
+stand_in() {
+    mkdir -p "$scratch/$1"
+    sed -e "$2" "$source/include/kelvara.h" >"$scratch/$1/kelvara.h"
+    sed -e "$3" "$source/lib/kelvara.map" >"$scratch/$1/kelvara.map"
+}
+stand_in added 's|^#endif /\* KELVARA_H \*/$|KELVARA_API int kelvara_stand_in_added(void);\n&|' \
+    '$a KELVARA_STAND_IN_9 { global: kelvara_stand_in_added; } KELVARA_1.0;'
+stand_in late '' '/^ *kelvara_graphic_offset;$/d; s/^ *kelvara_render_file;$/&\n    kelvara_graphic_offset;/'
+stand_in dropped '' ''
+stand_in moved '' '/^ *kelvara_render_file;$/d; $a KELVARA_STAND_IN_9 { global: kelvara_render_file; } KELVARA_1.0;'
+stand_in changed 's/int32_t width, height;/int64_t width, height;/' ''
+stand_in retyped 's/\(kelvara_graphic_name(const kelvara_library \*library, \)int index/\1long index/' ''
+cmp -s "$source/include/kelvara.h" "$scratch/retyped/kelvara.h" && fail "the retyped stand-in's header is the tree's"
+for case in added:pass: late:fail: dropped:fail:kelvara_render_file moved:fail: changed:fail: retyped:fail:; do
+    IFS=: read -r name wanted dropped <<<"$case"
+    if ! stub "$name" "$scratch/$name" "$dropped"; then
         fail "the guard's $name stand-in could not be built"
     elif judge "$scratch/$name.abi" "$scratch/$name.report"; then
-        cat "$scratch/$name.report" >&2
-        fail "the guard let a library with a $name interface pass"
+        [ "$wanted" = pass ] || { cat "$scratch/$name.report" >&2; fail "the guard let a library with a $name interface pass"; }
+    else
+        [ "$wanted" = fail ] || { cat "$scratch/$name.report" >&2; fail "the guard rejected a library with an $name function"; }
     fi
 done
 exit $((failures != 0))

@@ -113,6 +113,7 @@ static void bad_arguments(kelvara_library *library, const char *scratch)
     kelvara_render_options o = options_for(KELVARA_FORMAT_SVG);
     struct sink s = {0, 0, 0, 0};
     kelvara_size size;
+    int32_t offset;
     char path[4096];
     size_t i;
     struct {
@@ -148,8 +149,12 @@ static void bad_arguments(kelvara_library *library, const char *scratch)
     EXPECT_CODE(kelvara_render_file(library, 0, NULL, path), KELVARA_INVALID_ARGUMENT, "a path of no format");
     check(!exists(path), "a path of no format is not written");
     check(kelvara_library_name(NULL)[0] == '\0' && kelvara_graphic_count(NULL) == 0 &&
-              kelvara_graphic_name(NULL, 0) == NULL && kelvara_library_kind(NULL) == KELVARA_KIND_NONE,
+              kelvara_graphic_name(NULL, 0) == NULL && kelvara_library_kind(NULL) == KELVARA_KIND_NONE &&
+              kelvara_library_decoded_name(NULL)[0] == '\0' && kelvara_library_raw_name(NULL)[0] == '\0' &&
+              kelvara_graphic_decoded_name(NULL, 0) == NULL && kelvara_graphic_raw_name(NULL, 0) == NULL,
           "a null library has no name, no graphics and no kind");
+    EXPECT_CODE(kelvara_graphic_offset(NULL, 0, &offset), KELVARA_INVALID_ARGUMENT, "a null library's offset");
+    EXPECT_CODE(kelvara_graphic_offset(library, 0, NULL), KELVARA_INVALID_ARGUMENT, "a null offset");
     kelvara_close(NULL);
     EXPECT_CODE(kelvara_open_memory("K", 1, &open_options, &out), KELVARA_INVALID_ARGUMENT, "an unknown code page");
     EXPECT_CODE(kelvara_open_memory("K", 1, &short_options, &out), KELVARA_INVALID_ARGUMENT, "open options too short");
@@ -161,6 +166,7 @@ static void bad_indexes(kelvara_library *library, const char *scratch)
     const int count = kelvara_graphic_count(library);
     const int indexes[] = {-1, INT_MIN, count, count + 1, 32767, 32768, 65536 + 1, INT_MAX};
     kelvara_size size = {7, 7, 7.0, 7.0};
+    int32_t offset = 7;
     struct sink s = {0, 0, 0, 0};
     char path[4096];
     size_t i;
@@ -172,9 +178,12 @@ static void bad_indexes(kelvara_library *library, const char *scratch)
         EXPECT_CODE(kelvara_render(library, indexes[i], NULL, count_writes, &s), KELVARA_BAD_FILE_DATA, what);
         EXPECT_CODE(kelvara_graphic_size(library, indexes[i], &size), KELVARA_BAD_FILE_DATA, what);
         EXPECT_CODE(kelvara_render_file(library, indexes[i], NULL, path), KELVARA_BAD_FILE_DATA, what);
-        check(kelvara_graphic_name(library, indexes[i]) == NULL, "a name past the count is NULL");
+        EXPECT_CODE(kelvara_graphic_offset(library, indexes[i], &offset), KELVARA_BAD_FILE_DATA, what);
+        check(kelvara_graphic_name(library, indexes[i]) == NULL && kelvara_graphic_decoded_name(library, indexes[i]) == NULL &&
+                  kelvara_graphic_raw_name(library, indexes[i]) == NULL,
+              "a name past the count is NULL");
     }
-    check(s.calls == 0 && size.width == 7 && !exists(path), "a bad index writes nothing");
+    check(s.calls == 0 && size.width == 7 && offset == 7 && !exists(path), "a bad index writes nothing");
 }
 
 static void writes_that_fail(kelvara_library *library, const char *scratch)

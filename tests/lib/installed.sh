@@ -35,8 +35,15 @@ flags=(-Wall -Wextra -Werror)
 printf '#include <kelvara.h>\nint main(void) { return kelvara_version() == 0; }\n' >"$scratch/alone.c"
 cc -std=c99 -pedantic "${flags[@]}" $(pkg-config --cflags kelvara) -c "$scratch/alone.c" -o "$scratch/alone-c.o" || fail "the header as C99"
 c++ -std=c++11 -pedantic "${flags[@]}" $(pkg-config --cflags kelvara) -x c++ -c "$scratch/alone.c" -o "$scratch/alone-cxx.o" || fail "the header as C++"
-for symbol in $(nm -D --defined-only "$libdir/libkelvara.so.1" | awk '$2 == "T" { print $3 }'); do
-    case "$symbol" in kelvara_*@@KELVARA_1.0) ;; *) fail "exported beyond the interface: $symbol" ;; esac
+# The library exports the functions of the version script, each with its node's version, and
+# nothing else; the header declares every one.
+interface=$(awk '/^KELVARA_[0-9.]+ *[{]/ { node = $1 } /^ *kelvara_[a-z_]*;/ { sub(/;/, ""); print $1 "@@" node }' \
+    "$source/lib/kelvara.map" | sort)
+exported=$(nm -D --defined-only "$libdir/libkelvara.so.1" | awk '$2 == "T" { print $3 }' | sort)
+for symbol in $(comm -13 <(echo "$interface") <(echo "$exported")); do fail "exported beyond the interface: $symbol"; done
+for symbol in $(comm -23 <(echo "$interface") <(echo "$exported")); do fail "not exported: $symbol"; done
+for symbol in $interface; do
+    tr '\n' ' ' <"$prefix/include/kelvara.h" | grep -q "KELVARA_API [^;]*\b${symbol%@@*}(" || fail "the header does not declare ${symbol%@@*}"
 done
 [ "$(readelf -d "$libdir/libkelvara.so.1" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = libkelvara.so.1 ] || fail "soname"
 

@@ -1,6 +1,5 @@
 #include "library_pictures.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -44,29 +43,16 @@ std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Lis
     return pictures;
 }
 
-kelvara_open_options OpenOptions(int codePage, std::string &label)
-{
-    label = std::to_string(codePage);
-    kelvara_open_options options{};
-    options.size = sizeof options;
-    options.codepage = label.c_str();
-    return options;
-}
-
 OpenedLibrary OpenGraphicsLibrary(const char *library, int codePage, int &status)
 {
-    kelvara_library *opened = nullptr;
-    std::string label;
-    const kelvara_open_options options = OpenOptions(codePage, label);
-    errno = 0;
-    const int code = kelvara_open_file(library, &options, &opened);
+    OpenedLibrary owned;
+    bool opened = false;
     status = 0;
-    if (code != 0) {
-        status = ReportFailure(library, code, !(code == OutOfMemory && errno != 0));
+    if (const FilterError code = OpenListedLibrary(library, codePage, owned, opened)) {
+        status = ReportFailure(library, code, opened);
         return nullptr;
     }
-    OpenedLibrary owned(opened);
-    if (kelvara_graphic_count(opened) == 0) {
+    if (kelvara_graphic_count(owned.get()) == 0) {
         std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", library);
         status = 1;
         return nullptr;
@@ -84,8 +70,10 @@ int Append(void *user, const void *bytes, size_t length)
     return 0;
 }
 
-// Graphic `index` as the metafile that follows its WMF's placeable header, and its bounds.
-FilterError ImportThroughLibrary(const kelvara_library *library, int index, ImportedPicture &picture)
+}  // namespace
+
+// The metafile is what follows the WMF's placeable header.
+FilterError ImportGraphic(const kelvara_library *library, int index, ImportedPicture &picture)
 {
     kelvara_render_options options{};
     options.size = sizeof options;
@@ -102,8 +90,6 @@ FilterError ImportThroughLibrary(const kelvara_library *library, int index, Impo
     return 0;
 }
 
-}  // namespace
-
 std::vector<LibraryPicture> LibraryPictures(const kelvara_library *library, size_t limit)
 {
     std::vector<LibraryPicture> pictures;
@@ -111,7 +97,7 @@ std::vector<LibraryPicture> LibraryPictures(const kelvara_library *library, size
     for (size_t i = 0; i < count && i < limit; ++i) {
         LibraryPicture p;
         p.name = kelvara_graphic_name(library, static_cast<int>(i));
-        const FilterError code = ImportThroughLibrary(library, static_cast<int>(i), p.picture);
+        const FilterError code = ImportGraphic(library, static_cast<int>(i), p.picture);
         p.drawn = code == 0;
         if (code != 0)
             p.error = std::string(FailureMessage(code)) + " (" + std::to_string(code) + ")";

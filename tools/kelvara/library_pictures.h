@@ -3,11 +3,11 @@
 // stops nothing. For the verbs that show several graphics at once (sheet, thumbnail).
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "kelvara.h"
+#include "library_listing.h"
 #include "listing.h"
 #include "picture.h"
 
@@ -28,14 +28,10 @@ std::vector<LibraryPicture> ImportLibraryPictures(const char *library, const Lis
 // The same through libkelvara, as any program reads a library, its names in the code page: the
 // handle of a library that holds graphics, or null after the failure has been reported on
 // stderr (`status` the exit status).
-struct ClosedLibrary {
-    void operator()(kelvara_library *library) const { kelvara_close(library); }
-};
-using OpenedLibrary = std::unique_ptr<kelvara_library, ClosedLibrary>;
 OpenedLibrary OpenGraphicsLibrary(const char *library, int codePage, int &status);
 
-// libkelvara's open options for names in `codePage`, its label kept in `label`.
-kelvara_open_options OpenOptions(int codePage, std::string &label);
+// Graphic `index` as the metafile of its WMF from libkelvara, and its bounds: 0 or the code.
+FilterError ImportGraphic(const kelvara_library *library, int index, ImportedPicture &picture);
 
-// At most `limit` graphics, in directory order, each the metafile of its WMF from libkelvara.
+// At most `limit` graphics, in directory order, each imported by ImportGraphic.
 std::vector<LibraryPicture> LibraryPictures(const kelvara_library *library, size_t limit);

@@ -114,5 +114,28 @@ else
     fail "find_package(Kelvara)"
 fi
 
+# libkelvara.a defines the interface's functions and nothing else: our insides are local to it,
+# so that a C and a C++ program with names of their own that its insides have too (the filter's
+# entry points and globals, the host's functions, the standard library's inline functions it
+# uses) link against it and work, byte for byte as `kelvara import`.
+static_defined=$(nm -g --defined-only "$libdir/libkelvara.a" | awk 'NF == 3 { print $3 }' | sort)
+[ "$static_defined" = "$(sed 's/@@.*//' <<<"$interface" | sort)" ] ||
+    fail "libkelvara.a defines beyond the interface: $(comm -13 <(sed 's/@@.*//' <<<"$interface" | sort) <(echo "$static_defined") | head -5 | tr '\n' ' ')"
+static_libs=$(pkg-config --static --libs kelvara | sed 's/-lkelvara\b/-l:libkelvara.a/')
+mkdir -p "$scratch/static"
+"$build/kelvara" import "$source/samples/demo.kqlib" --index 3 -o "$scratch/static/import.svg" || fail "kelvara import"
+# shellcheck disable=SC2086
+cc -std=c99 "${flags[@]}" $(pkg-config --cflags kelvara) "$source/tests/lib/clashing.c" -o "$scratch/static/clashing-c" \
+    $static_libs || fail "linking the C program against libkelvara.a"
+# shellcheck disable=SC2086
+c++ -std=c++17 "${flags[@]}" $(pkg-config --cflags kelvara) "$source/tests/lib/clashing.cpp" \
+    -o "$scratch/static/clashing-cxx" $static_libs || fail "linking the C++ program against libkelvara.a"
+for program in clashing-c clashing-cxx; do
+    out="$scratch/static/$program — Звезда.svg"
+    "$scratch/static/$program" "$source/samples/demo.kqlib" "$out" || fail "$program: status $?"
+    cmp -s "$out" "$scratch/static/import.svg" || fail "$program's SVG is not kelvara import's"
+    ldd "$scratch/static/$program" | grep -q libkelvara && fail "$program loads libkelvara.so"
+done
+
 [ "$failures" -eq 0 ] && echo "libkelvara as installed: ok"
 exit $((failures != 0))

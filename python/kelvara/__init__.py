@@ -4,6 +4,7 @@
     library.name, library.kind, len(library)
     for graphic in library:
         graphic.name, graphic.index, graphic.size  # size: (width, height) in inches
+        graphic.raw_name, graphic.offset           # the directory's bytes, the record's offset
         graphic.svg()                              # str; wmf(), png(dpi=96 | size=px), pdf(): bytes
         graphic.save("picture.png")                # the format by the path's ending
 
@@ -102,8 +103,18 @@ class Graphic:
 
     @property
     def name(self) -> str:
-        """The name in the directory, decoded from the library's code page."""
+        """The name in the directory, decoded from the library's code page, as people read it."""
         return self._library._names[self._index]
+
+    @property
+    def raw_name(self) -> bytes:
+        """The name's bytes as the directory holds them, in the library's code page."""
+        return self._library._raw_names[self._index]
+
+    @property
+    def offset(self) -> int:
+        """Where the graphic's record begins in the library's file, as `kelvara list` shows it."""
+        return self._library._offsets[self._index]
 
     def _measure(self) -> Size:
         if self._size is None:
@@ -174,9 +185,17 @@ class Library:
     def __init__(self, handle: ctypes.c_void_p) -> None:
         self._handle: Optional[ctypes.c_void_p] = handle
         self.name: str = lib.kelvara_library_name(handle).decode()
+        #: The name's bytes as the directory holds them, in the library's code page.
+        self.raw_name: bytes = lib.kelvara_library_raw_name(handle)
         self.kind: str = lib.kelvara_kind_name(lib.kelvara_library_kind(handle)).decode()
         count = lib.kelvara_graphic_count(handle)
         self._names: list[str] = [lib.kelvara_graphic_name(handle, i).decode() for i in range(count)]
+        self._raw_names: list[bytes] = [lib.kelvara_graphic_raw_name(handle, i) for i in range(count)]
+        offset = ctypes.c_int32()
+        self._offsets: list[int] = []
+        for i in range(count):
+            _check(lib.kelvara_graphic_offset(handle, i, ctypes.byref(offset)))
+            self._offsets.append(offset.value)
         self._graphics = [Graphic(self, i) for i in range(count)]
 
     def _live(self) -> ctypes.c_void_p:

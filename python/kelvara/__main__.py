@@ -12,7 +12,7 @@ def _list(args: argparse.Namespace) -> int:
     with kelvara.open(args.library, args.codepage) as library:
         print(f"library: {library.name}\nkind: {library.kind}\ngraphics: {len(library)}")
         for graphic in library:
-            print(f"{graphic.index}\t{graphic.name}")
+            print(f"{graphic.index}\t{graphic.name}\t{graphic.offset}")
     return 0
 
 

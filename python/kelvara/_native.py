@@ -59,6 +59,9 @@ def _load() -> ctypes.CDLL:
             [handle, ctypes.c_int, ctypes.POINTER(RenderOptions), WRITE, ctypes.c_void_p],
         ),
         "kelvara_render_file": (ctypes.c_int, [handle, ctypes.c_int, ctypes.POINTER(RenderOptions), ctypes.c_char_p]),
+        "kelvara_library_raw_name": (ctypes.c_char_p, [handle]),
+        "kelvara_graphic_raw_name": (ctypes.c_char_p, [handle, ctypes.c_int]),
+        "kelvara_graphic_offset": (ctypes.c_int, [handle, ctypes.c_int, ctypes.POINTER(ctypes.c_int32)]),
     }
     for name, (result, arguments) in signatures.items():
         function = getattr(lib, name)

@@ -76,7 +76,7 @@ def test_listing_is_the_commands(library):
         data = f.read()
     for lib in (kelvara.open(library), kelvara.open(data), kelvara.open(bytearray(data))):
         assert (lib.name, lib.kind, len(lib)) == (listed["name"], listed["kind"], listed["count"])
-        assert [(g.index, g.name) for g in lib] == [(g["index"], g["name"]) for g in listed["graphics"]]
+        assert [(g.index, g.name, g.offset) for g in lib] == [(g["index"], g["name"], g["offset"]) for g in listed["graphics"]]
         assert lib[-1].index == len(lib) - 1 and [g.index for g in lib[1:3]] == [1, 2]
         with pytest.raises(IndexError):
             lib[len(lib)]
@@ -96,7 +96,8 @@ def test_names_are_read_in_the_code_page_asked_for_as_the_command_reads_them(cod
     with open(path, "rb") as f:
         data = f.read()
     for source in (path, data):
-        assert kelvara.open(source, codepage).name == text
+        opened = kelvara.open(source, codepage)
+        assert (opened.name, opened.raw_name) == (text, raw)
     listed = subprocess.run([CLI, "list", path, "--json"] + (["--codepage", codepage] if codepage else []),
                             check=True, capture_output=True)
     assert json.loads(listed.stdout)["name"] == text
@@ -193,10 +194,10 @@ def run_module(*args):
 def test_module_lists_and_imports_as_the_command():
     library = DEMO
     lib = kelvara.open(library)
-    listed = run_module("list", library)
-    assert listed.returncode == 0, listed.stderr.decode()
-    assert listed.stdout.decode().splitlines() == [f"library: {lib.name}", f"kind: {lib.kind}", f"graphics: {len(lib)}"] + [
-        f"{g.index}\t{g.name}" for g in lib]
+    for listed_library in SAMPLES:
+        listed = run_module("list", listed_library)
+        assert listed.returncode == 0, listed.stderr.decode()
+        assert listed.stdout == subprocess.run([CLI, "list", listed_library], check=True, capture_output=True).stdout
     out = scratch("module", "picture.png")
     assert run_module("import", library, "--index", "2", "-o", out).returncode == 0
     with open(out, "rb") as f:

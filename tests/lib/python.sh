@@ -3,7 +3,8 @@
 # own, the package by `pip install --no-build-isolation` (offline, from a copy of the tree) into
 # a folder of its own, then the pytest suite (test_python.py) with Debian's python3.
 # In a sanitizer's build the interpreter loads its runtime first, as an instrumented library
-# needs; the interpreter's own memory, kept until it exits, is no leak of ours.
+# needs (ThreadSanitizer's options come from the caller, `make test-tsan`); the interpreter's own
+# memory, kept until it exits, is no leak of ours.
 # Usage: python.sh BUILD_DIR SOURCE_DIR SCRATCH [SANITIZE]
 set -u
 build=$(cd "$1" && pwd)
@@ -28,6 +29,7 @@ if [ -n "$sanitize" ]; then
     runtimes=()
     case "$sanitize" in *address*) runtimes+=("$(cc -print-file-name=libasan.so)") ;; esac
     case "$sanitize" in *undefined*) runtimes+=("$(cc -print-file-name=libubsan.so)") ;; esac
+    case "$sanitize" in *thread*) runtimes+=("$(cc -print-file-name=libtsan.so)") ;; esac
     export LD_PRELOAD="${runtimes[*]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 cd "$scratch" && /usr/bin/python3 -m pytest -q -p no:cacheprovider "$source/tests/lib/test_python.py"

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "platform/hooks/failure_injection.h"
@@ -76,19 +77,17 @@ struct FreeQueue {
     uint32_t oldest = NoEntry, newest = NoEntry;
 };
 
+// Never destroyed: a thread that ends hands its free entries back here (ThreadFree), and one
+// that ends while the process exits, as a detached thread may, must not find the table gone.
+// Its chunks stay reachable from it until the process's memory goes.
 struct ObjectTable {
     std::atomic<Chunk *> chunks[ChunkCount] = {};
     std::atomic<uint32_t> used{0};  // entries ever handed out, fresh ones are taken from here on
     std::mutex freeMutex;           // for `retired` only
     FreeQueue retired;              // the free entries of threads that have ended
     std::atomic<bool> anyRetired{false};
-
-    ~ObjectTable()
-    {
-        for (std::atomic<Chunk *> &chunk : chunks)
-            delete chunk.load();
-    }
 };
+static_assert(std::is_trivially_destructible_v<ObjectTable>, "no destructor runs at exit");
 
 ObjectTable &Objects()
 {

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/kernel/thread_state.h"
+
 template <class T, class Mutex = std::mutex>
 class HandleTable {
 public:
@@ -125,12 +127,16 @@ private:
         uint32_t count = 0;
     };
 
-    // Threads are dealt the queues in turn.
-    static uint32_t ThisThreadsQueue()
+    // Threads are dealt the queues in turn; one that cannot keep its own for want of memory
+    // shares the first.
+    struct DealtQueue {
+        static inline std::atomic<uint32_t> dealt{0};
+        uint32_t queue = dealt.fetch_add(1, std::memory_order_relaxed) % QueueCount;
+    };
+    static uint32_t ThisThreadsQueue() noexcept
     {
-        static std::atomic<uint32_t> dealt{0};
-        thread_local const uint32_t queue = dealt.fetch_add(1, std::memory_order_relaxed) % QueueCount;
-        return queue;
+        const DealtQueue *mine = ThreadState<DealtQueue>::Find();
+        return mine ? mine->queue : 0;
     }
 
     Slot &SlotAt(uint32_t index)

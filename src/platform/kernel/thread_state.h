@@ -1,11 +1,15 @@
 #pragma once
-// Per-thread state that needs cleaning up when its thread ends, without a thread_local object
-// of a type with a destructor: glibc registers such a destructor on the object's first use
-// with an allocation of its own, and ends the process ("failed to register TLS destructor")
-// when that allocation fails. Here the thread's storage is plain bytes, and the clean-up is a
-// pthread key's, registered once per thread by pthread_setspecific, whose failure is an answer
-// that the caller can act on. The main thread's state is not destroyed at exit (no key's
-// clean-up runs for it), as the process's memory goes then anyway.
+// Per-thread state that needs cleaning up when its thread ends, on the heap behind a pthread
+// key instead of in a thread_local object. A library that a program loads at run time (as
+// Python loads libkelvara.so) has its thread_local objects in a block that ld.so allocates on a
+// thread's first touch, ending the process when that allocation fails, and that glibc frees on
+// another thread after a detached thread has gone; a thread_local of a type with a destructor
+// also has glibc register that destructor with an allocation of its own, ending the process
+// ("failed to register TLS destructor") when it fails. Here making the state is an allocation
+// whose failure is an answer that the caller can act on, the key's value lives in the thread's
+// own descriptor (glibc's first 32 keys need no memory), and the key's clean-up ends the state
+// on its own thread. The main thread's state is not destroyed at exit (no key's clean-up runs
+// for it), as the process's memory goes then anyway.
 #include <pthread.h>
 
 #include <new>
@@ -17,8 +21,22 @@ public:
     // clean-up cannot be registered.
     static T *Find() noexcept
     {
-        Slot &slot = ThisThread();
-        return slot.made ? slot.Object() : Make(slot);
+        const Key &key = TheKey();
+        if (!key.made)
+            return nullptr;
+        if (void *state = pthread_getspecific(key.key))
+            return static_cast<T *>(state);
+        T *state = nullptr;
+        try {
+            state = new T();
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        if (pthread_setspecific(key.key, state) != 0) {
+            delete state;
+            return nullptr;
+        }
+        return state;
     }
 
     // The same, throwing bad_alloc where Find gives null.
@@ -30,24 +48,9 @@ public:
     }
 
 private:
-    struct Slot {
-        alignas(T) unsigned char bytes[sizeof(T)];
-        bool made;
-        T *Object() noexcept { return std::launder(reinterpret_cast<T *>(bytes)); }
-    };
-
-    // Zero-initialised and trivially destructible: no initialiser runs and nothing is registered.
-    static Slot &ThisThread() noexcept
-    {
-        thread_local Slot slot;
-        return slot;
-    }
-
-    static void Destroy(void *state) noexcept
-    {
-        static_cast<T *>(state)->~T();
-        ThisThread().made = false;
-    }
+    // The key's value is null by the time this runs: a T asked for again by a later clean-up of
+    // the same thread is made anew, and ended in the next round.
+    static void Destroy(void *state) noexcept { delete static_cast<T *>(state); }
 
     struct Key {
         pthread_key_t key{};
@@ -55,22 +58,9 @@ private:
         Key() noexcept { made = pthread_key_create(&key, Destroy) == 0; }
     };
 
-    static T *Make(Slot &slot) noexcept
+    static const Key &TheKey() noexcept
     {
         static const Key key;  // glibc's keys are a fixed table: making one allocates nothing
-        if (!key.made)
-            return nullptr;
-        T *state = nullptr;
-        try {
-            state = new (slot.bytes) T();
-        } catch (const std::bad_alloc &) {
-            return nullptr;
-        }
-        if (pthread_setspecific(key.key, state) != 0) {
-            state->~T();
-            return nullptr;
-        }
-        slot.made = true;
-        return state;
+        return key;
     }
 };

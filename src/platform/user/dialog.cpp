@@ -203,6 +203,6 @@ void DialogManagerDestroying(HWND handle)
     });
     for (const HWND control : controls)
         Windows().Remove(control.bits);
-    if (ActiveWindow() == handle)
-        ActiveWindow() = IsWindow(owner) ? owner : HWND(nullptr);
+    if (HWND *active = ActiveWindow(); active && *active == handle)
+        *active = IsWindow(owner) ? owner : HWND(nullptr);
 }

@@ -49,8 +49,9 @@ LRESULT ProgressBarMessage(HWND bar, ProgressBarState &state, UINT message, WPAR
 // A dialog with a system menu starts with the standard items (system_menu.cpp).
 void SetSystemMenuToStandard(HWND dialog);
 
-// The thread's active window: the top-level window shown last, until it goes.
-HWND &ActiveWindow();
+// The thread's active window: the top-level window shown last, until it goes; null on a thread
+// that cannot keep one for want of memory, which then has none.
+HWND *ActiveWindow() noexcept;
 
 // DestroyWindow's share: a dialog's controls go with it, and the active window falls back to
 // the owner.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/hooks/failure_injection.h"
+#include "platform/kernel/thread_state.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -30,11 +31,7 @@ POINT ClientOrigin(HWND window)
 
 }  // namespace
 
-HWND &ActiveWindow()
-{
-    thread_local HWND active = nullptr;
-    return active;
-}
+HWND *ActiveWindow() noexcept { return ThreadState<HWND>::Find(); }
 
 HWND FindDlgItem(HWND dialog, int id)
 {
@@ -95,10 +92,11 @@ BOOL ShowWindow(HWND window, int command)
         topLevel = !f.parent;
         return was;
     });
-    if (topLevel && command != SW_HIDE)
-        ActiveWindow() = window;
-    else if (topLevel && ActiveWindow() == window)
-        ActiveWindow() = IsWindow(owner) ? owner : HWND(nullptr);
+    HWND *active = topLevel ? ActiveWindow() : nullptr;
+    if (active && command != SW_HIDE)
+        *active = window;
+    else if (active && *active == window)
+        *active = IsWindow(owner) ? owner : HWND(nullptr);
     return wasVisible;
 }
 
@@ -163,7 +161,10 @@ HWND GetDesktopWindow()
 
 HWND GetActiveWindow()
 {
-    if (!IsWindow(ActiveWindow()))
-        ActiveWindow() = nullptr;
-    return ActiveWindow();
+    HWND *active = ActiveWindow();
+    if (!active)
+        return nullptr;
+    if (!IsWindow(*active))
+        *active = nullptr;
+    return *active;
 }

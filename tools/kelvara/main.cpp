@@ -16,6 +16,7 @@ static const Verb verbs[] = {
     {"convert", "PATH... -o DIR [--format svg,wmf,png,pdf|both] [--update] [--jobs N] [--quiet]", "convert every graphic of a library, or of every library in folders, into SVG, WMF, PNG or PDF files with contact sheets and manifests", RunConvert},
     {"sheet", "LIBRARY -o SHEET.svg|.pdf|.png [--format svg|pdf|png] [--dpi N]", "every graphic of the library on one page at its physical size, named", RunSheet},
     {"thumbnail", "LIBRARY OUT.png [--size N]", "a small PNG of the first graphic, or of the first four, within tight limits on time and memory", RunThumbnail},
+    ViewVerb,
 };
 
 const Verb *FindVerb(const char *name)

@@ -14,6 +14,7 @@ int RunImport(int argc, char **argv);
 int RunConvert(int argc, char **argv);
 int RunSheet(int argc, char **argv);
 int RunThumbnail(int argc, char **argv);
+int RunView(int argc, char **argv);
 
 // kelvara.exe offers the same import, under the same synopsis.
 inline constexpr Verb ImportVerb = {
@@ -21,5 +22,8 @@ inline constexpr Verb ImportVerb = {
     "render one graphic to a placeable .wmf, an .svg, a .png (--dpi, default 96, or --size of the longer edge) or a "
     ".pdf (OUT - is stdout)",
     RunImport};
+
+// The same on Linux and Windows: the library in the viewer page, in the default browser.
+inline constexpr Verb ViewVerb = {"view", "LIBRARY", "show the library in the viewer page, in the default browser", RunView};
 
 const Verb *FindVerb(const char *name);

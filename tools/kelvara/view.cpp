@@ -9,9 +9,8 @@
 #include "code_page.h"
 #include "failure.h"
 #include "file_names.h"
-#include "kelvara.h"
 #include "library/layout.h"
-#include "library_pictures.h"
+#include "library_check.h"
 #include "open_page.h"
 #include "options.h"
 #include "output.h"
@@ -36,20 +35,14 @@ std::string PageName(const std::string &library)
     return FileStem(dot == std::string::npos || dot == 0 ? base : base.substr(0, dot)) + ".html";
 }
 
-// 0 when `bytes` are a library the filter reads; else the failure reported, and its status.
-int CheckLibrary(const char *library, const std::vector<uint8_t> &bytes, int codePage)
+// Not a library at all: said as such, before the filter's words for a damaged one.
+bool NotALibrary(const char *library, const std::vector<uint8_t> &bytes)
 {
     const size_t magic = LibraryMagicBytes;
-    if (bytes.size() < magic || !std::equal(LibraryMagic, LibraryMagic + magic, bytes.begin())) {
-        std::fprintf(stderr, "kelvara: %s: not a graphics library\n", library);
-        return 1;
-    }
-    std::string label;
-    const kelvara_open_options options = OpenOptions(codePage, label);
-    kelvara_library *opened = nullptr;
-    const int code = kelvara_open_memory(bytes.data(), bytes.size(), &options, &opened);
-    kelvara_close(opened);
-    return code == 0 ? 0 : ReportFailure(library, code, true);
+    if (bytes.size() >= magic && std::equal(LibraryMagic, LibraryMagic + magic, bytes.begin()))
+        return false;
+    std::fprintf(stderr, "kelvara: %s: not a graphics library\n", library);
+    return true;
 }
 
 // The viewer page's path; empty after saying where it was looked for.
@@ -92,6 +85,8 @@ int RunView(int argc, char **argv)
         std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
         return 1;
     }
+    if (NotALibrary(library, bytes))
+        return 1;
     if (const int status = CheckLibrary(library, bytes, codePage))
         return status;
     const std::string viewer = FindViewerPage();

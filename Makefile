@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
 CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN64_EXE=$(CURDIR)/build/win64/kelvara.exe -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
 # kelvara.exe for x86-64, on our own platform layer (cmake/mingw-x86_64.cmake, win32/kelvara64.cmake).
-CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32
+CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32 -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
 CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML) -DKELVARA_SANITIZE=address,undefined
 # Data races: the stand-in's surfaces and objects, convert's workers.
 CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML) -DKELVARA_SANITIZE=thread

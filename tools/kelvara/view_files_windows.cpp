@@ -1,4 +1,4 @@
-// The files of `kelvara view` on Windows: the command's folder from its module's path, a new
+// The files of `kelvara view` on Windows: the command's folder (program_folder.cpp), a new
 // folder under the user's temporary folder (GetTempPathW, inside the user's profile, which
 // only the user and the system enter). Paths reach the system as UTF-16.
 #include <windows.h>
@@ -7,23 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "program_folder.h"
 #include "view_files.h"
 #include "wide_text.h"
 
 std::string ExecutableFolder()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/")));
+    const std::wstring folder = ProgramFolder();
+    return folder.empty() ? std::string() : Utf8FromWide(folder.substr(0, folder.size() - 1));
 }
 
 bool IsReadableFile(const std::string &path)

@@ -3,10 +3,12 @@
 # is given: the page written into a new private folder under $XDG_RUNTIME_DIR, $TMPDIR or /tmp,
 # named after the library, its path xdg-open's one argument; the page found beside an installed
 # command too; a file that is no library, and a command without its page, stopped before
-# anything is written or opened. Then view_test.py opens the pages in headless Chromium.
-# Usage: view.sh NATIVE_BUILD VIEWER_HTML SCRATCH DEVTOOLS (devtools.sh's folder)
+# anything is written or opened. Then, given DEVTOOLS (the web build's test, web.view),
+# view_test.py opens the pages in headless Chromium; every native build runs the rest (cli.view),
+# under the sanitizers too.
+# Usage: view.sh NATIVE_BUILD VIEWER_HTML SCRATCH [DEVTOOLS (devtools.sh's folder)]
 set -euo pipefail
-native=$1 viewer=$2 scratch=$3 devtools=$4
+native=$1 viewer=$2 scratch=$3 devtools=${4:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 rm -rf "$scratch" && mkdir -p "$scratch/bin" "$scratch/Образцы"
 scratch=$(cd "$scratch" && pwd)
@@ -80,4 +82,4 @@ stopped "обрывок.kqlib: Bad file data (5309)" "$native/kelvara" view "$sc
 stopped "missing.kqlib: No such file or directory" "$native/kelvara" view "$scratch/missing.kqlib"
 stopped "the viewer page is not installed" "$scratch/lone/kelvara" view "$library"
 
-python3 "$here/view_test.py" "$page" "$library" "$names" "$scratch/names.kqlib" "$native" "$devtools/node_modules/axe-core/axe.min.js"
+[[ -z $devtools ]] || python3 "$here/view_test.py" "$page" "$library" "$names" "$scratch/names.kqlib" "$native" "$devtools/node_modules/axe-core/axe.min.js"

@@ -9,7 +9,7 @@
 // The folder the running command is in; empty when the system does not say.
 std::string ExecutableFolder();
 
-// Whether `path` names a file that can be opened for reading.
+// Whether `path` names a file, not a folder (on Linux one that this user may read).
 bool IsReadableFile(const std::string &path);
 
 // The whole of the file. False with the system's reason in `why`.

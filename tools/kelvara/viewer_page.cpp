@@ -2,6 +2,7 @@
 #include "viewer_page.h"
 
 #include "html_text.h"
+#include "view_files.h"
 
 namespace {
 
@@ -9,17 +10,11 @@ namespace {
 constexpr std::string_view BlockStart = "<script type=\"application/octet-stream\" id=\"embedded-library\"";
 constexpr std::string_view EmptyBlock = "<script type=\"application/octet-stream\" id=\"embedded-library\"></script>";
 
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
 }  // namespace
 
 std::vector<std::string> ViewerPagePlaces(const std::string &folder, bool buildFolder)
 {
-    const std::string in = folder + Separator;
+    const std::string in = folder + PathSeparator;
     std::vector<std::string> places = {in + "viewer.html"};
 #ifdef _WIN32
     places.push_back(in + "..\\viewer.html");
@@ -27,7 +22,7 @@ std::vector<std::string> ViewerPagePlaces(const std::string &folder, bool buildF
     places.push_back(in + "../share/kelvara/viewer.html");
 #endif
     if (buildFolder)
-        places.push_back(in + ".." + Separator + "web" + Separator + "viewer.html");
+        places.push_back(in + ".." + PathSeparator + "web" + PathSeparator + "viewer.html");
     return places;
 }
 

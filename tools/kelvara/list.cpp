@@ -1,5 +1,5 @@
 // kelvara list LIBRARY [--json]: the library's name and kind and its graphics with their record
-// offsets, as libkelvara lists them (by the directory walk that fills the picker's list).
+// offsets, read by the directory walk that fills the picker's list.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,7 +7,7 @@
 
 #include "code_page.h"
 #include "failure.h"
-#include "library_listing.h"
+#include "library_path.h"
 #include "listing.h"
 #include "options.h"
 #include "output.h"
@@ -38,12 +38,16 @@ int RunList(int argc, char **argv)
     // The whole text is made before any of it is written, so a failure leaves no half listing.
     std::string text;
     try {
-        OpenedLibrary library;
         bool opened = false;
-        if (const FilterError code = OpenListedLibrary(path, codePage, library, opened))
-            return ReportFailure(path, code, opened);
-        const Listing listing = ListingOf(library.get());
-        text = json ? ListingJson(listing) : ListingText(listing);
+        std::string bytes;
+        if (const int status = LibraryPathForFilter(path, bytes))
+            return status;
+        try {
+            const Listing listing = ReadLibraryListing(bytes.c_str(), opened, codePage);
+            text = json ? ListingJson(listing) : ListingText(listing);
+        } catch (FilterError e) {
+            return ReportFailure(path, e, opened);
+        }
     } catch (const std::bad_alloc &) {
         return ReportOutOfMemory(path);
     }

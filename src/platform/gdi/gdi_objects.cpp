@@ -5,7 +5,6 @@
 #include <iterator>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #include "platform/hooks/failure_injection.h"
@@ -77,9 +76,6 @@ struct FreeQueue {
     uint32_t oldest = NoEntry, newest = NoEntry;
 };
 
-// Never destroyed: a thread that ends hands its free entries back here (ThreadFree), and one
-// that ends while the process exits, as a detached thread may, must not find the table gone.
-// Its chunks stay reachable from it until the process's memory goes.
 struct ObjectTable {
     std::atomic<Chunk *> chunks[ChunkCount] = {};
     std::atomic<uint32_t> used{0};  // entries ever handed out, fresh ones are taken from here on
@@ -87,12 +83,15 @@ struct ObjectTable {
     FreeQueue retired;              // the free entries of threads that have ended
     std::atomic<bool> anyRetired{false};
 };
-static_assert(std::is_trivially_destructible_v<ObjectTable>, "no destructor runs at exit");
 
+// Never destroyed: a thread that ends hands its free entries back to the table (ThreadFree),
+// and one that ends while the process exits, as a detached thread may, must not find it gone.
+// Its chunks stay reachable from it until the process's memory goes.
 ObjectTable &Objects()
 {
-    static ObjectTable table;
-    return table;
+    alignas(ObjectTable) static unsigned char storage[sizeof(ObjectTable)];
+    static ObjectTable *const table = new (storage) ObjectTable;
+    return *table;
 }
 
 Entry *EntryAt(ObjectTable &table, uint32_t at)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The ABI guard: the built libkelvara.so against the description of the released library kept
 # in lib/abi/ (abidw's). It fails when abidiff finds a change callers built against the release
-# would break on (a function or variable removed or changed, a type of the interface changed)
-# while the soname is still the release's; additions pass. The guard is checked to catch both
-# kinds of break, on stand-ins of the library that make them.
+# would break on (a function or variable removed, changed or moved to another symbol version, a
+# type of the interface changed, a function added to a version the release has) while the
+# soname is still the release's; additions in a version of their own pass. The guard is checked
+# on stand-ins of the library that make each kind of change.
 # Usage: abi.sh LIBRARY SOURCE_DIR SCRATCH
 #        abi.sh --store LIBRARY SOURCE_DIR   (writes the description anew: `make abi`)
 set -u

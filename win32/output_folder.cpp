@@ -209,10 +209,26 @@ bool WriteFolderFileFilled(const OutputFolder &folder, const std::string &name, 
     return ok;
 }
 
+// The entry is first replaced by an empty file of our own (a move replaces a link, never what
+// it names), which is then deleted: Wine's DeleteFileW on a symbolic link of the host's file
+// system deletes the file it names.
 void RemoveFolderFile(const OutputFolder &folder, const std::string &name)
 {
-    if (IsPlainName(name))
-        DeleteFileW((folder.path + WideFromUtf8(name)).c_str());  // a link goes itself, never what it names
+    if (!IsPlainName(name))
+        return;
+    const std::wstring path = folder.path + WideFromUtf8(name);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+        return;
+    const std::wstring temp = folder.path + TemporaryName();
+    const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(handle);
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(path.c_str());
+    else
+        DeleteFileW(temp.c_str());
 }
 
 void RemoveEmptyFolderIn(const OutputFolder &parent, const std::string &name)

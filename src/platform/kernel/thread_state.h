@@ -8,8 +8,9 @@
 // ("failed to register TLS destructor") when it fails. Here making the state is an allocation
 // whose failure is an answer that the caller can act on, the key's value lives in the thread's
 // own descriptor (glibc's first 32 keys need no memory), and the key's clean-up ends the state
-// on its own thread. The main thread's state is not destroyed at exit (no key's clean-up runs
-// for it), as the process's memory goes then anyway.
+// on its own thread (where thread_local storage is emulated, as by mingw-w64, that storage may
+// even be freed before the clean-up runs). The main thread's state is not destroyed at exit (no
+// key's clean-up runs for it), as the process's memory goes then anyway.
 #include <pthread.h>
 
 #include <new>

@@ -17,8 +17,7 @@ OpenedLibrary OpenGraphicsLibrary(const char *library, int codePage, int &status
         return nullptr;
     }
     if (kelvara_graphic_count(owned.get()) == 0) {
-        std::fprintf(stderr, "kelvara: %s: the library holds no graphics
-", library);
+        std::fprintf(stderr, "kelvara: %s: the library holds no graphics\n", library);
         status = 1;
         return nullptr;
     }

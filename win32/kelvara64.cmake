@@ -4,13 +4,13 @@
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
 # Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
 add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_text.cpp exe_resources.rc
-  ${KELVARA_TOOLS}/wmf/no_cairo.cpp ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
+  ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
   ${KELVARA_TOOLS}/kelvara/import.cpp ${KELVARA_TOOLS}/kelvara/failure.cpp ${KELVARA_TOOLS}/kelvara/filter_host.cpp
   ${KELVARA_TOOLS}/kelvara/options.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version)
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)

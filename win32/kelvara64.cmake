@@ -7,7 +7,7 @@ add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linke
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
@@ -47,15 +47,20 @@ add_test(NAME wine64.versions
           $<TARGET_FILE:kelvara_exe>)
 # The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
+set(KELVARA_VIEWER_PAGE "" CACHE FILEPATH "the web build's viewer.html, which that installer carries")
 add_test(NAME wine64.installer
   COMMAND bash ${wine}/installer.sh ${run} ${args}
           ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
-          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples
+          ${KELVARA_VIEWER_PAGE})
+add_test(NAME wine64.view
+  COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)
 # Its PNGs, drawn by GDI and encoded by WIC in a 64-bit process: as the 32-bit exe's test.
 add_test(NAME wine64.gdi_png
   COMMAND bash ${wine}/gdi-png.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/gdi-png)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.gdi_png)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.gdi_png)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

@@ -97,6 +97,7 @@ const std::vector<Verb> &Verbs()
              "a small PNG of the first graphic, or of the first four, within tight limits on time and memory",
              RunThumbnail},
 #endif
+            {"view", "LIBRARY", "show the library in the viewer page, in the default browser", RunView},
         };
     }();
     return verbs;

@@ -14,6 +14,7 @@ import base64
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -85,6 +86,7 @@ def main():
             page.axe(axe_source, f"{what} as opened", check)
     finally:
         browser.close()
+        shutil.rmtree(profile, ignore_errors=True)
     for failure in failures:
         print("FAIL:", failure)
     print(f"view: {len(failures)} failures")

@@ -15,6 +15,9 @@ target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
 
+# Explorer's thumbnails of libraries, and their tests under 64-bit Wine.
+add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/thumbnail ${CMAKE_BINARY_DIR}/thumbnail)
+
 # Its imports and stripping, and under 64-bit Wine the same contract as the 32-bit kelvara.exe:
 # the Linux kelvara's messages, statuses and bytes, paths in any language, its version.
 find_program(KELVARA_OBJDUMP64 NAMES x86_64-w64-mingw32-objdump REQUIRED)

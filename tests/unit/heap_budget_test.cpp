@@ -39,8 +39,8 @@ TEST(HeapBudget, HoldsAThreadToItsBudget)
     void *b = std::malloc(7 * MiB);
     EXPECT_NE(b, nullptr) << "a freed block gives its room back";
     std::free(b);
-    EXPECT_GE(PlatformHeapBudget::Peak(), 7 * MiB);
-    EXPECT_LT(PlatformHeapBudget::Peak(), 8 * MiB);
+    EXPECT_GE(budget.Peak(), 7 * MiB);
+    EXPECT_LT(budget.Peak(), 8 * MiB);
 }
 
 TEST(HeapBudget, BombIsOutOfMemory)
@@ -56,7 +56,7 @@ TEST(HeapBudget, BombIsOutOfMemory)
     } catch (FilterError code) {
         EXPECT_EQ(code, OutOfMemory);
     }
-    EXPECT_LT(PlatformHeapBudget::Peak(), 64 * MiB);
+    EXPECT_LT(budget.Peak(), 64 * MiB);
     EXPECT_FALSE(ImportPicture(plain.Path(), 0, nullptr).metafileBits.empty());
 }
 

@@ -10,12 +10,18 @@
 
 class PlatformHeapBudget {
 public:
-    // From now on, on this thread, blocks that would take what it holds past `bytes` are refused.
+    // From now on, on this thread, blocks that would take what it holds past `bytes` are
+    // refused. One budget at a time on a thread. Throws std::bad_alloc.
     explicit PlatformHeapBudget(size_t bytes);
     ~PlatformHeapBudget();  // the thread's allocations are free again
     PlatformHeapBudget(const PlatformHeapBudget &) = delete;
     PlatformHeapBudget &operator=(const PlatformHeapBudget &) = delete;
 
     // The most this thread held at once since the budget began.
-    static size_t Peak();
+    size_t Peak() const;
+
+    struct Account;
+
+private:
+    Account *account_;
 };

@@ -22,7 +22,8 @@ add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/thumbnail ${CMAKE_BINARY_DIR}/thumb
 # the Linux kelvara's messages, statuses and bytes, paths in any language, its version.
 find_program(KELVARA_OBJDUMP64 NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME win64.binaries
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_binaries.sh ${KELVARA_OBJDUMP64} - $<TARGET_FILE:kelvara_exe>)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_binaries.sh ${KELVARA_OBJDUMP64} - $<TARGET_FILE:kelvara_exe>
+          $<TARGET_FILE:kelvara_thumbnail>)
 
 set(wine ${CMAKE_SOURCE_DIR}/tests/wine)
 add_executable(kelvara_wine_console ${wine}/console/console_capture.cpp)
@@ -50,7 +51,7 @@ add_test(NAME wine64.wide_paths
           ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/wide-paths ${CMAKE_SOURCE_DIR}/samples)
 add_test(NAME wine64.versions
   COMMAND bash ${wine}/versions.sh ${run} ${args} $<TARGET_FILE:kelvara_wine_version> ${PROJECT_VERSION}
-          $<TARGET_FILE:kelvara_exe>)
+          $<TARGET_FILE:kelvara_exe> $<TARGET_FILE:kelvara_thumbnail>)
 # The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
 add_test(NAME wine64.installer

@@ -3,14 +3,11 @@
 # platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
 # Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
-add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_text.cpp exe_resources.rc
-  ${KELVARA_TOOLS}/wmf/no_cairo.cpp ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
-  ${KELVARA_TOOLS}/kelvara/import.cpp ${KELVARA_TOOLS}/kelvara/failure.cpp ${KELVARA_TOOLS}/kelvara/filter_host.cpp
-  ${KELVARA_TOOLS}/kelvara/options.cpp)
+add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
@@ -54,11 +51,22 @@ add_test(NAME wine64.versions
           $<TARGET_FILE:kelvara_exe> $<TARGET_FILE:kelvara_thumbnail>)
 # The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
+set(KELVARA_VIEWER_PAGE "" CACHE FILEPATH "the web build's viewer.html, which that installer carries")
 add_test(NAME wine64.installer
   COMMAND bash ${wine}/installer.sh ${run} ${args}
           ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
-          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer)
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples
+          ${KELVARA_VIEWER_PAGE})
+add_test(NAME wine64.view
+  COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view)
+foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
+  add_test(NAME wine64.cli_${script}
+    COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}
+            $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/test-cli-${script})
+  list(APPEND tests wine64.cli_${script})
+endforeach()
 set_tests_properties(wine64.start wine64.stop ${tests} PROPERTIES ENVIRONMENT KELVARA_WINE_ARCH=win64)
 set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine64 RESOURCE_LOCK wine64 TIMEOUT 300)

@@ -49,7 +49,8 @@ add_test(NAME wine64.wide_paths
 add_test(NAME wine64.versions
   COMMAND bash ${wine}/versions.sh ${run} ${args} $<TARGET_FILE:kelvara_wine_version> ${PROJECT_VERSION}
           $<TARGET_FILE:kelvara_exe> $<TARGET_FILE:kelvara_thumbnail>)
-# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
+# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe,
+# and the thumbnail provider, found by the thumbnail host.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
 set(KELVARA_VIEWER_PAGE "" CACHE FILEPATH "the web build's viewer.html, which that installer carries")
 add_test(NAME wine64.installer
@@ -57,7 +58,7 @@ add_test(NAME wine64.installer
           ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
           ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples
-          ${KELVARA_VIEWER_PAGE})
+          ${KELVARA_VIEWER_PAGE} $<TARGET_FILE:kelvara_thumbnail_host> ${KELVARA_THUMBNAIL_CLSID})
 add_test(NAME wine64.view
   COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
           ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)

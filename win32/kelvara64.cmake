@@ -3,9 +3,16 @@
 # platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
 # Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
-add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp)
+# Its compiler is of the posix thread model, whose std::thread the Linux job pool runs on: the
+# platform layer's per-thread state is cleaned up by pthread keys, which winpthreads runs when
+# its own threads end (for CreateThread's, inside the loader's lock, where they can deadlock).
+add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
+  ${KELVARA_TOOLS}/kelvara/listed_picture.cpp ${KELVARA_TOOLS}/kelvara/job_pool.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(kelvara_exe SYSTEM PRIVATE ${KELVARA_JSON_INCLUDE})
+# library_pictures.h names libkelvara's types too, which only the Linux verbs use.
+target_include_directories(kelvara_exe PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(kelvara_exe PRIVATE -g)
 target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
@@ -62,7 +69,10 @@ add_test(NAME wine64.installer
 add_test(NAME wine64.view
   COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
           ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view)
+add_test(NAME wine64.convert
+  COMMAND bash ${wine}/compare_convert.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/convert-comparison ${CMAKE_SOURCE_DIR}/samples)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

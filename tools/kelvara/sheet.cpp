@@ -68,6 +68,10 @@ std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
             return 2;
         }
     }
+    if (std::string why; !PictureFormatWritten(args.format, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        return 2;
+    }
     if (parsed.Has("dpi") && args.format != PictureFormat::Png)
         return UsageProblem(verb, args.format == PictureFormat::Svg ? "--dpi does not apply to an SVG"
                                                                     : "--dpi does not apply to a PDF");

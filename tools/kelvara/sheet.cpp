@@ -60,11 +60,9 @@ std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
     if (!args.out)
         return UsageProblem(verb, "-o SHEET is missing");
     if (!args.hasFormat) {
-        const std::string out = args.out;
-        const size_t dot = out.rfind('.');
-        if (dot == std::string::npos || !PictureFormatNamed(out.substr(dot + 1), args.format) ||
-            args.format == PictureFormat::Wmf) {
-            std::fprintf(stderr, "kelvara: %s: SHEET must end in .svg, .pdf or .png, or give --format\n", args.out);
+        if (!PictureFormatOfPath(args.out, args.format) || args.format == PictureFormat::Wmf) {
+            std::fprintf(stderr, "kelvara: %s: SHEET must end in %s, or give --format\n", args.out,
+                         WrittenFormats(", ", {"svg", "pdf", "png"}, " or ", ".").c_str());
             return 2;
         }
     }

@@ -6,7 +6,7 @@
 # kelvara's PNG, chunk for chunk, at several scales and for a name in another code page; and,
 # decoded by ImageMagick, pixels that are transparent where nothing is drawn, the fill's own
 # colour inside and along the smoothed edge (not darkened, as premultiplied colour would be),
-# with the coverage levels of 4 x 4 samples a pixel.
+# with the coverage levels of 4 x 4 samples a pixel; and the sheet's PNG.
 set -euo pipefail
 
 runner=$1 session=$2 prefix=$3 exe=$4 native=$5 work=$6
@@ -92,6 +92,25 @@ PY
     echo "ok   decoded pixels: transparent around, the fill's colour inside and along smooth edges"
 else
     fail "decoded pixels: $problem"
+fi
+
+# The sheet's PNG: the Linux one's chunks, within 5 % of its pixels, and its name, Cyrillic, drawn
+# as wide as Linux draws it (read in the wrong encoding it would be twice as wide).
+"$kelvara" sheet "$work/named.kqlib" --codepage 1251 --dpi 48 -o "$work/sheet.linux.png"
+if ! bash "$runner" run "$session" "$prefix" "$exe" sheet "$work/named.kqlib" --codepage 1251 --dpi 48 -o "$work/sheet.png"; then
+    fail "sheet: kelvara.exe failed"
+elif [[ $(chunks "$work/sheet.linux.png" | sort) != $(chunks "$work/sheet.png" | sort) ]]; then
+    fail "sheet: the chunks differ from Linux's"
+else
+    read -r percent _ < <("$native/kelvara-pixeldiff" "$work/sheet.png" "$work/sheet.linux.png")
+    # The ink of the label, below the graphic's cell: its width in pixels.
+    ink() { convert "$1" -background white -flatten -gravity south -crop 100%x12%+0+0 +repage -threshold 50% -negate -trim -format %w info:; }
+    windows_ink=$(ink "$work/sheet.png") linux_ink=$(ink "$work/sheet.linux.png")
+    if python3 -c 'import sys; p, w, l = map(float, sys.argv[1:]); sys.exit(p > 5 or not 0.7 <= w / l <= 1.4)' "$percent" "$windows_ink" "$linux_ink"; then
+        echo "ok   sheet: chunks as Linux's, $percent % of pixels differ, its name $windows_ink px wide (Linux $linux_ink)"
+    else
+        fail "sheet: $percent % of pixels differ, its name $windows_ink px wide against Linux's $linux_ink"
+    fi
 fi
 
 ((failures == 0)) && echo "gdi-png: kelvara.exe's PNGs hold what the Linux kelvara's hold"

@@ -48,7 +48,7 @@ HRESULT ReadStream(IStream *stream, const ThumbnailLimits &limits, const Thumbna
     if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
         if (stat.cbSize.QuadPart > limits.streamBytes)
             return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-        bytes.reserve(size_t(stat.cbSize.QuadPart));
+        bytes.reserve(size_t(stat.cbSize.QuadPart) + ChunkBytes);  // the last read's room too: no copy
     }
     LARGE_INTEGER start{};
     if (const HRESULT hr = stream->Seek(start, STREAM_SEEK_SET, nullptr); FAILED(hr))

@@ -18,7 +18,8 @@ fail() {
 }
 
 system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32)\.dll$'
-# kelvara.exe also hands pages to the shell (kelvara view).
+# kelvara.exe also hands pages to the shell (kelvara view) and encodes its PNGs through WIC,
+# which COM (ole32) hands out.
 exe_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32|SHELL32|ole32)\.dll$'
 if [[ $dll != - ]]; then
     dump=$("$objdump" -p "$dll")

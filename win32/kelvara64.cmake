@@ -14,7 +14,7 @@ target_include_directories(kelvara_exe SYSTEM PRIVATE ${KELVARA_JSON_INCLUDE})
 # library_pictures.h names libkelvara's types too, which only the Linux verbs use.
 target_include_directories(kelvara_exe PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
@@ -72,7 +72,10 @@ add_test(NAME wine64.view
 add_test(NAME wine64.convert
   COMMAND bash ${wine}/compare_convert.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
           ${CMAKE_BINARY_DIR}/convert-comparison ${CMAKE_SOURCE_DIR}/samples)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert)
+# Its PNGs, drawn by GDI and encoded by WIC in a 64-bit process: as the 32-bit exe's test.
+add_test(NAME wine64.gdi_png
+  COMMAND bash ${wine}/gdi-png.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/gdi-png)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert wine64.gdi_png)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

@@ -65,8 +65,8 @@ cases=(
     "日本語|sheet|クリップ.kqlib|-o|一覧.SVG|0|日本語/一覧.SVG|ref/sheet.svg|-"
     "Клипарт 日本|import|Łódź ąę.kqlib|-o|Нет\\Дом.svg|1|Клипарт 日本/Нет/Дом.svg|-|kelvara: Нет\\Дом.svg: No such file or directory"
     "deep|import|$(windows "$deep")\\Дом.kqlib|-o|Дом.svg|1|deep/Дом.svg|-|kelvara: $(windows "$deep")\\Дом.kqlib: $too_long"
-    ".|import|a.kqlib|-o|a.png|2|a.png|-|kelvara: a.png: PNG and PDF are written by kelvara on Linux only"
-    ".|import|a.kqlib|-o|a.txt|2|a.txt|-|kelvara: a.txt: OUT must end in .wmf or .svg, or give --format"
+    ".|import|a.kqlib|-o|a.pdf|2|a.pdf|-|kelvara: a.pdf: PDF is written by kelvara on Linux only"
+    ".|import|a.kqlib|-o|a.txt|2|a.txt|-|kelvara: a.txt: OUT must end in .wmf, .svg or .png, or give --format"
     "Łódź|import|Łódź ąę.kqlib|-o|WYNIK Ą.WMF|0|Łódź/WYNIK Ą.WMF|ref/tall-0.wmf|-"
 )
 
@@ -116,8 +116,8 @@ fi
 rc=0
 help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" --help 2>&1) || rc=$?
 import_help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" import --help 2>&1) || rc=$?
-if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* || $import_help != *"--format wmf|svg]"* ||
-    $import_help == *"png or pdf"* ]]; then
+if [[ $rc != 0 || $help != *"--format wmf|svg|png]"* || $help == *pdf* || $import_help != *"--format wmf|svg|png]"* ||
+    $import_help == *pdf* ]]; then
     failures=$((failures + 1))
     echo "FAIL --help: exit $rc: $help"
 else

@@ -2,8 +2,9 @@
 
 How far the provider's thumbnail (premultiplied BGRA, rows top to bottom, a square) is from a
 PNG of the same thumbnail: both laid on white, a pixel differs when any channel differs by more
-than 8 of 255. Prints "PERCENT% of pixels differ, by at most MAX"; exit 1 past TOLERANCE
-percent, or when the sizes differ. `exact`: the PNG's pixels, premultiplied again, must be the
+than 8 of 255, and differs far by more than a quarter (64). Prints "PERCENT% of pixels differ,
+FAR% far, by at most MAX; MEAN% apart on the mean"; exit 1 past TOLERANCE percent, with 1% or
+more far, or when the sizes differ. `exact`: the PNG's pixels, premultiplied again, must be the
 thumbnail's own, every channel of every pixel (a PNG made from the same premultiplied pixels
 gives them back so)."""
 import math
@@ -51,14 +52,18 @@ def main():
         worst = max(abs(x - y) for x, y in zip(raw, again))
         print(f"{differing} pixels differ, by at most {worst}")
         return 0 if differing == 0 else 1
-    differing = worst = 0
+    differing = far = worst = total = 0
     for a, b in zip(on_white_premultiplied(raw), on_white_straight(rgba)):
-        d = max(abs(x - y) for x, y in zip(a, b))
-        worst = max(worst, d)
-        differing += d > 8
-    percent = 100.0 * differing / (side * side)
-    print(f"{percent:.2f}% of pixels differ, by at most {worst}")
-    return 0 if percent <= float(tolerance) else 1
+        d = [abs(x - y) for x, y in zip(a, b)]
+        worst = max(worst, *d)
+        total += sum(d)
+        differing += max(d) > 8
+        far += max(d) > 64
+    pixels = side * side
+    percent, far_percent = 100.0 * differing / pixels, 100.0 * far / pixels
+    print(f"{percent:.2f}% of pixels differ, {far_percent:.2f}% far, by at most {worst}; "
+          f"{100.0 * total / 255 / (3 * pixels):.2f}% apart on the mean")
+    return 0 if percent <= float(tolerance) and far_percent < 1 else 1
 
 
 sys.exit(main())

@@ -21,7 +21,14 @@ public:
         return slot.made ? slot.Object() : Make(slot);
     }
 
-    // The same, throwing bad_alloc where Find gives null.
+    // This thread's T when it has been made; never makes it, so never allocates.
+    static T *Made() noexcept
+    {
+        Slot &slot = ThisThread();
+        return slot.made ? slot.Object() : nullptr;
+    }
+
+    // The same as Find, throwing bad_alloc where Find gives null.
     static T &Get()
     {
         if (T *state = Find())

@@ -3,10 +3,7 @@
 # platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
 # Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
-add_executable(kelvara_exe kelvara_main.cpp console_streams.cpp output.cpp wide_text.cpp exe_resources.rc
-  ${KELVARA_TOOLS}/wmf/no_cairo.cpp ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
-  ${KELVARA_TOOLS}/kelvara/import.cpp ${KELVARA_TOOLS}/kelvara/failure.cpp ${KELVARA_TOOLS}/kelvara/filter_host.cpp
-  ${KELVARA_TOOLS}/kelvara/options.cpp)
+add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_options(kelvara_exe PRIVATE -g)
@@ -56,5 +53,11 @@ add_test(NAME wine64.installer
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
           ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
 set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer)
+foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
+  add_test(NAME wine64.cli_${script}
+    COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}
+            $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/test-cli-${script})
+  list(APPEND tests wine64.cli_${script})
+endforeach()
 set_tests_properties(wine64.start wine64.stop ${tests} PROPERTIES ENVIRONMENT KELVARA_WINE_ARCH=win64)
 set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine64 RESOURCE_LOCK wine64 TIMEOUT 300)

@@ -109,11 +109,14 @@ cmp -s "$scratch/stdout.wmf" "$scratch/demo-0.wmf" || fail "--format wmf -o - do
 # The links to standard output, which here is a regular file: written into, the links left.
 # (/dev/stdout is the same kind of link; it is left out here so that a fault could not replace
 # the machine's own.)
-for link in /dev/fd/1 /proc/self/fd/1; do
+# KELVARA_STDOUT_LINKS and KELVARA_NULL_DEVICE name the system's own (Windows has no such links,
+# and NUL).
+for link in ${KELVARA_STDOUT_LINKS-/dev/fd/1 /proc/self/fd/1}; do
     "$kelvara" import "$root/samples/demo.kqlib" --format wmf -o "$link" >"$scratch/link.wmf" || fail "-o $link failed"
     cmp -s "$scratch/link.wmf" "$scratch/demo-0.wmf" || fail "-o $link does not write the WMF"
 done
-"$kelvara" import "$root/samples/demo.kqlib" --format wmf -o /dev/null || fail "-o /dev/null failed"
+null_device=${KELVARA_NULL_DEVICE:-/dev/null}
+"$kelvara" import "$root/samples/demo.kqlib" --format wmf -o "$null_device" || fail "-o $null_device failed"
 [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
 
 # Failures: one line on stderr, exit 1, and no output: neither a new file nor a temporary one,

@@ -17,6 +17,7 @@
 #include "options.h"
 #include "output.h"
 #include "filter_host.h"
+#include "library_path.h"
 #ifndef _WIN32
 #include "import_library.h"
 #endif
@@ -65,19 +66,21 @@ std::string_view AsText(std::span<const uint8_t> bytes)
 }
 #endif
 
-constexpr Option ImportOptions[] = {
-    {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
-    {"name", 0, "NAME", "the first graphic named exactly NAME, instead of --index"},
-#ifdef _WIN32
-    {"format", 0, "F", "wmf or svg, when OUT's ending does not say (kelvara.exe writes no other)"},
-#else
-    {"format", 0, "F", "wmf, svg, png or pdf, when OUT's ending does not say"},
-#endif
-    {"dpi", 0, "N", "the PNG's pixels to the inch of the picture (default 96)"},
-    {"size", 0, "PX", "the PNG's pixels along its longer edge, instead of --dpi"},
-    {"quiet", 'q', nullptr, "no progress line"},
-    {"output", 'o', "OUT", "the file to write; - is standard output (SVG unless --format says)"},
-};
+std::span<const Option> ImportOptions()
+{
+    static const std::string format = WrittenFormats(", ", {"wmf", "svg", "png", "pdf"}, " or ") +
+                                      ", when OUT's ending does not say";
+    static const Option options[] = {
+        {"index", 0, "N", "the graphic's index in the library's directory (default 0)"},
+        {"name", 0, "NAME", "the first graphic named exactly NAME, instead of --index"},
+        {"format", 0, "F", format.c_str()},
+        {"dpi", 0, "N", "the PNG's pixels to the inch of the picture (default 96)"},
+        {"size", 0, "PX", "the PNG's pixels along its longer edge, instead of --dpi"},
+        {"quiet", 'q', nullptr, "no progress line"},
+        {"output", 'o', "OUT", "the file to write; - is standard output (SVG unless --format says)"},
+    };
+    return options;
+}
 
 const char *WithArticle(PictureFormat format)
 {
@@ -98,7 +101,7 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
 {
     const Verb &verb = *FindVerb("import");
     ParsedArgs parsed;
-    if (const auto done = ParseArgs(verb, ImportOptions, argc, argv, parsed))
+    if (const auto done = ParseArgs(verb, ImportOptions(), argc, argv, parsed))
         return done;
     args.out = parsed.Value("output");
     args.name = parsed.Value("name");
@@ -128,11 +131,7 @@ std::optional<int> Parse(int argc, char **argv, ImportArgs &args)
     if (!args.out)
         return UsageProblem(verb, "-o OUT is missing");
     if (!args.hasFormat && !FormatOf(args.out, args.format)) {
-#ifdef _WIN32
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf or .svg, or give --format\n", args.out);
-#else
-        std::fprintf(stderr, "kelvara: %s: OUT must end in .wmf, .svg, .png or .pdf, or give --format\n", args.out);
-#endif
+        std::fprintf(stderr, "kelvara: %s: OUT must end in %s, or give --format\n", args.out, WrittenFormats(", ", {"wmf", "svg", "png", "pdf"}, " or ", ".").c_str());
         return 2;
     }
     if (std::string why; !PictureFormatWritten(args.format, why)) {
@@ -188,15 +187,11 @@ int ImportAndWrite(ImportArgs &args)
         std::fprintf(stderr, "kelvara: the filter kelvara.dll or one of its exports is missing\n");
         return 1;
     }
-    const FilterPath library = PathForFilter(args.library);
-    if (library.bytes.empty()) {
-        if (library.why.empty())
-            return ReportFailure(args.library, OutOfMemory, false);
-        std::fprintf(stderr, "kelvara: %s: %s\n", args.library, library.why.c_str());
-        return 1;
-    }
+    std::string library;
+    if (const int status = LibraryPathForFilter(args.library, library))
+        return status;
     if (args.name) {
-        const NamedGraphic named = FindGraphicNamed(filter, library.bytes.c_str(), args.name, args.codePage);
+        const NamedGraphic named = FindGraphicNamed(filter, library.c_str(), args.name, args.codePage);
         if (named.result != 0)
             return ReportFailure(args.library, named.result, true);
         if (named.listed && named.index < 0) {
@@ -212,7 +207,7 @@ int ImportAndWrite(ImportArgs &args)
     // The filter imports only graphics the directory lists: the header or another record's
     // bytes are never a graphic a user wants.
     const HostedImport picture =
-        ImportThroughFilter(filter, library.bytes.c_str(), args.index, StderrIsTerminal(), args.quiet,
+        ImportThroughFilter(filter, library.c_str(), args.index, StderrIsTerminal(), args.quiet,
                             keep ? &kept : nullptr, args.codePage);
     if (picture.result != 0)
         return ReportFailure(args.library, picture.result, picture.opened);

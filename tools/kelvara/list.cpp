@@ -7,6 +7,7 @@
 
 #include "code_page.h"
 #include "failure.h"
+#include "library_path.h"
 #include "listing.h"
 #include "options.h"
 #include "output.h"
@@ -38,8 +39,11 @@ int RunList(int argc, char **argv)
     std::string text;
     try {
         bool opened = false;
+        std::string bytes;
+        if (const int status = LibraryPathForFilter(path, bytes))
+            return status;
         try {
-            const Listing listing = ReadLibraryListing(path, opened, codePage);
+            const Listing listing = ReadLibraryListing(bytes.c_str(), opened, codePage);
             text = json ? ListingJson(listing) : ListingText(listing);
         } catch (FilterError e) {
             return ReportFailure(path, e, opened);

@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstring>
+
 #include "library/reader.h"
 #include "render/axis_scale.h"
 #include "common/wrapping.h"
@@ -127,12 +130,17 @@ struct ToRecord {
     uint8_t *record;
     void Put(int32_t i, int32_t x, int32_t y) const
     {
-        uint8_t *at = record + 4 * i;
         const auto ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
-        at[0] = static_cast<uint8_t>(ux);
-        at[1] = static_cast<uint8_t>(ux >> 8);
-        at[2] = static_cast<uint8_t>(uy);
-        at[3] = static_cast<uint8_t>(uy >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint16_t words[2] = {static_cast<uint16_t>(ux), static_cast<uint16_t>(uy)};
+            std::memcpy(record + 4 * i, words, 4);
+        } else {
+            uint8_t *at = record + 4 * i;
+            at[0] = static_cast<uint8_t>(ux);
+            at[1] = static_cast<uint8_t>(ux >> 8);
+            at[2] = static_cast<uint8_t>(uy);
+            at[3] = static_cast<uint8_t>(uy >> 8);
+        }
     }
 };
 

@@ -1,12 +1,12 @@
 # Entry points for people and CI. Every target that builds first makes sure the machine is set up.
 JOBS ?= $(shell nproc)
-CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON
-CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN64_EXE=$(CURDIR)/build/win64/kelvara.exe
+CMAKE_NATIVE = cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
+CMAKE_WIN32 = cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN64_EXE=$(CURDIR)/build/win64/kelvara.exe -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
 # kelvara.exe for x86-64, on our own platform layer (cmake/mingw-x86_64.cmake, win32/kelvara64.cmake).
-CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32
-CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=address,undefined
+CMAKE_WIN64 = cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native -DKELVARA_WIN32_DIR=$(CURDIR)/build/win32 -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML)
+CMAKE_ASAN = cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML) -DKELVARA_SANITIZE=address,undefined
 # Data races: the stand-in's surfaces and objects, convert's workers.
-CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_SANITIZE=thread
+CMAKE_TSAN = cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_TESTS=ON -DKELVARA_VIEWER_PAGE=$(VIEWER_HTML) -DKELVARA_SANITIZE=thread
 # libFuzzer needs clang: the fuzz targets have a build of their own, instrumented throughout.
 CMAKE_FUZZ = CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKELVARA_SANITIZE=fuzzer-no-link,address,undefined -DKELVARA_TESTS=ON
@@ -17,8 +17,12 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 CMAKE_WEB = $(WEB_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DKELVARA_TESTS=ON -DKELVARA_NATIVE_DIR=$(CURDIR)/build/native
 
 PREFIX ?= /usr/local
+# The viewer page that `kelvara view` shows, made by the WebAssembly build: the tests, the
+# installer and `make install` (unless VIEWER_PAGE=FILE gives one) build it first.
+VIEWER_HTML = $(CURDIR)/build/web/viewer.html
+VIEWER_PAGE ?=
 
-.PHONY: setup native win32 win64 asan tsan web abi test test-native test-win32 test-win64 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall dist deb clean
+.PHONY: setup viewer-page native win32 win64 asan tsan web abi test test-native test-win32 test-win64 test-asan test-tsan test-web fuzz bench bench-web demo sample install uninstall dist deb clean
 
 setup:
 	@scripts/setup
@@ -27,8 +31,8 @@ native: setup
 	@$(CMAKE_NATIVE) >/dev/null
 	@cmake --build build/native -j $(JOBS)
 
-# The installer carries the 64-bit kelvara.exe too: win64 is built first.
-win32: setup win64
+# The installer carries the 64-bit kelvara.exe and the viewer page too: they are built first.
+win32: setup win64 viewer-page
 	@$(CMAKE_WIN32) >/dev/null
 	@cmake --build build/win32 -j $(JOBS)
 
@@ -45,14 +49,20 @@ web: setup
 	@$(CMAKE_WEB) >/dev/null
 	@$(WEB_ENV) cmake --build build/web -j $(JOBS)
 
+# The viewer page alone, for `kelvara view` (the tests, the installer, make install).
+viewer-page:
+	@command -v emcmake >/dev/null || { echo "the viewer page is made with Emscripten, which scripts/setup installs (make install: or VIEWER_PAGE=FILE)" >&2; exit 1; }
+	@$(CMAKE_WEB) >/dev/null
+	@$(WEB_ENV) cmake --build build/web -j $(JOBS) --target kelvara_viewer
+
 tsan: setup
 	@$(CMAKE_TSAN) >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
 
-test-native: native
+test-native: native viewer-page
 	ctest --test-dir build/native --output-on-failure -j $(JOBS)
 
-test-asan: asan
+test-asan: asan viewer-page
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
 test-win32: win32 native
@@ -65,7 +75,7 @@ test-win64: win64 win32 native
 test-web: web native
 	ctest --test-dir build/web --output-on-failure -j $(JOBS)
 
-test-tsan: tsan
+test-tsan: tsan viewer-page
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
 
 test: test-native test-win32 test-win64 test-asan test-tsan test-web
@@ -108,10 +118,10 @@ sample: native
 # moved here from elsewhere is made anew, keeping the record of what it installed.
 # uninstall removes what that install made (build/release/install_manifest.txt, install_made.txt).
 RELEASE = build/release
-install:
+install: $(if $(VIEWER_PAGE),,viewer-page)
 	@if [ -f $(RELEASE)/CMakeCache.txt ] && ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(RELEASE)/CMakeCache.txt; then \
 	    find $(RELEASE) -mindepth 1 -maxdepth 1 ! -name 'install_*.txt' -exec rm -rf {} +; fi
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKELVARA_VIEWER_PAGE="$(abspath $(or $(VIEWER_PAGE),$(VIEWER_HTML)))"
 	cmake --build $(RELEASE) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(abspath $(PREFIX))"
 

@@ -16,6 +16,8 @@ fail() {
 }
 
 system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32)\.dll$'
+# kelvara.exe also hands pages to the shell (kelvara view).
+exe_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32|SHELL32|ole32)\.dll$'
 if [[ $dll != - ]]; then
     dump=$("$objdump" -p "$dll")
     base=$(sed -n 's/^Export Address Table -- Ordinal Base \([0-9]*\).*/\1/p' <<<"$dump")
@@ -43,7 +45,7 @@ fi
 
 while read -r name; do
     [[ ${name,,} != kelvara.dll ]] || fail "kelvara.exe links kelvara.dll instead of loading it"
-    [[ $name =~ $system_dlls ]] || fail "kelvara.exe needs $name"
+    [[ $name =~ $exe_dlls ]] || fail "kelvara.exe needs $name"
 done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 
 # own_source: a source file of ours that the debug information must describe.

@@ -3,11 +3,16 @@
 # platform layer (whose handles are 32-bit table indices) as the Linux tools are, and drives it
 # through the same three entry points. Paths reach that layer as UTF-8 and are opened as UTF-16.
 # Included by CMakeLists.txt, after what both builds share (kelvara_ship, the player, the icon).
-add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp)
+# Its compiler is of the posix thread model, whose std::thread the Linux job pool runs on: the
+# platform layer's per-thread state is cleaned up by pthread keys, which winpthreads runs when
+# its own threads end (for CreateThread's, inside the loader's lock, where they can deadlock).
+add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
+  ${KELVARA_TOOLS}/kelvara/listed_picture.cpp ${KELVARA_TOOLS}/kelvara/job_pool.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(kelvara_exe SYSTEM PRIVATE ${KELVARA_JSON_INCLUDE})
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version)
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
@@ -47,12 +52,20 @@ add_test(NAME wine64.versions
           $<TARGET_FILE:kelvara_exe>)
 # The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
+set(KELVARA_VIEWER_PAGE "" CACHE FILEPATH "the web build's viewer.html, which that installer carries")
 add_test(NAME wine64.installer
   COMMAND bash ${wine}/installer.sh ${run} ${args}
           ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
-          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer)
+          ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples
+          ${KELVARA_VIEWER_PAGE})
+add_test(NAME wine64.view
+  COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)
+add_test(NAME wine64.convert
+  COMMAND bash ${wine}/compare_convert.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
+          ${CMAKE_BINARY_DIR}/convert-comparison ${CMAKE_SOURCE_DIR}/samples)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

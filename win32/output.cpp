@@ -43,6 +43,11 @@ bool WriteOutput(const std::string &path, const std::vector<uint8_t> &bytes, std
 
 bool WriteAllToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, {bytes}); }
 
+bool WriteAllToDescriptor(int fd, const std::vector<uint8_t> &bytes)
+{
+    return WriteAll(fd, {std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())});
+}
+
 bool WriteOutput(const std::string &path, std::initializer_list<std::string_view> pieces, std::string &why)
 {
     return WriteOutputFilled(path, [&](int fd) { return WriteAll(fd, pieces); }, why);

@@ -16,7 +16,7 @@ _kelvara()
     local cur prev words cword split
     _init_completion -s || return
 
-    local verbs="list import convert sheet thumbnail"
+    local verbs="list import convert sheet thumbnail view"
     local common="--help -h --version --codepage"
     if ((cword == 1)); then
         # shellcheck disable=SC2207
@@ -40,6 +40,7 @@ _kelvara()
             formats="svg pdf png"
             ;;
         thumbnail) options="--size" ;;
+        view) options="" ;;
         *) return ;;
     esac
 

@@ -1,7 +1,7 @@
 # fish completion for kelvara: its verbs, each verb's options, and the values of those that take
 # a list (formats, code pages); files and folders where an operand or -o wants them.
 
-set -l verbs list import convert sheet thumbnail
+set -l verbs list import convert sheet thumbnail view
 set -l pages 1250 1251 1252 1253 1254 1255 1256 1257 1258 874 932 936 949 950 437 850
 set -l windows 1250 1251 1252 1253 1254 1255 1256 1257 1258 874
 set -l codepages $pages cp$pages windows-$windows
@@ -12,6 +12,7 @@ complete -c kelvara -n "not __fish_seen_subcommand_from $verbs" -a import -d 're
 complete -c kelvara -n "not __fish_seen_subcommand_from $verbs" -a convert -d 'convert libraries or folders into a folder'
 complete -c kelvara -n "not __fish_seen_subcommand_from $verbs" -a sheet -d 'every graphic of a library on one page'
 complete -c kelvara -n "not __fish_seen_subcommand_from $verbs" -a thumbnail -d 'a small PNG of the first graphics'
+complete -c kelvara -n "not __fish_seen_subcommand_from $verbs" -a view -d 'show a library in the browser'
 
 # Every verb's.
 complete -c kelvara -s h -l help -d 'print the help and exit'

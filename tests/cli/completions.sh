@@ -38,7 +38,7 @@ bash_complete() {
 # line | the candidates
 cases="
 kelvara i|import
-kelvara |--help --version convert import list sheet thumbnail
+kelvara |--help --version convert import list sheet thumbnail view
 kelvara --v|--version
 kelvara import --f|--format
 kelvara import lib.kqlib --o|--output
@@ -117,7 +117,7 @@ kelvara list --codepage windows-87|windows-874
 "
 
 # Each verb's options, as its --help lists them, are offered after a dash by bash and fish.
-for verb in list import convert sheet thumbnail; do
+for verb in list import convert sheet thumbnail view; do
     listed=$("$kelvara" "$verb" --help | grep -o -- '^  \(-[a-z], \)\?\( *\)--[a-z-]*' | grep -o -- '-[a-z-]*')
     [[ -n $listed ]] || fail "$verb --help lists no options"
     for shell in bash fish; do

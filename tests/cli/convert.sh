@@ -154,8 +154,11 @@ for wmf in "${wmfs[@]}"; do [[ ! -e $wmf ]] || fail "--update left $wmf, which n
 diff -r -x mine.wmf again svgonly >/dev/null || fail "--update --format svg differs from a fresh --format svg (beside mine.wmf)"
 
 # ---- a progress bar on a terminal, and none with --quiet ----
-script -qefc "'$kelvara' convert many.kqlib -o tty --jobs 2" /dev/null >tty.txt
-grep -q '/300 graphics' tty.txt || fail "no progress bar on a terminal"
+# (kelvara.exe under Wine, KELVARA_NO_TERMINAL, writes into its runner's files, never a terminal.)
+if [[ -z ${KELVARA_NO_TERMINAL-} ]]; then
+    script -qefc "'$kelvara' convert many.kqlib -o tty --jobs 2" /dev/null >tty.txt
+    grep -q '/300 graphics' tty.txt || fail "no progress bar on a terminal"
+fi
 script -qefc "'$kelvara' convert many.kqlib -o tty --jobs 2 --quiet" /dev/null >tty.txt
 [[ ! -s tty.txt ]] || fail "--quiet still printed on a terminal"
 

@@ -4,9 +4,10 @@
 # (DESTDIR), as a package does; `make install` puts them into a prefix. Then the man page, the
 # file type named by xdg-mime and gio, the desktop entry, file(1) with our magic, and the entries
 # that the thumbnailer and Inkscape tests use (they run against this install; uninstall.sh ends
-# it, and installs again from the tree moved elsewhere).
+# it, and installs again from the tree moved elsewhere). VIEWER_HTML is the web build's viewer
+# page, which `make install` is given (the plain build is not: its desktop entry shows the sheet).
 set -euo pipefail
-source=$1 testlib=$2 scratch=$3
+source=$1 testlib=$2 scratch=$3 viewer=$4
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch" && mkdir -p "$scratch"
 source "$here/environment.sh" "$scratch"
@@ -43,6 +44,9 @@ for f in "${installed[@]}"; do [[ -f stage/usr/$f ]] || fail "staged install lac
 links=(lib/libkelvara.so.1 lib/libkelvara.so)
 [[ -x stage/usr/bin/kelvara && -x stage/usr/share/inkscape/extensions/kelvara_input.py ]] || fail "not executable"
 [[ $(stage/usr/bin/kelvara --version) == "kelvara $version" ]] || fail "--version: $(stage/usr/bin/kelvara --version)"
+"$testlib" kind "plain.kqlib" KQA "Plain" 1
+! stage/usr/bin/kelvara view plain.kqlib 2>view.txt && grep -q "the viewer page is not installed" view.txt ||
+    fail "kelvara view without its page: $(cat view.txt)"
 grep -qx 'Exec=/usr/bin/kelvara thumbnail %i %o --size %s' stage/usr/share/thumbnailers/kelvara.thumbnailer ||
     fail "the thumbnailer does not name the final path: $(cat stage/usr/share/thumbnailers/kelvara.thumbnailer)"
 grep -qF '\\"/usr/bin/kelvara\\" sheet \\"\\$1\\"' stage/usr/share/applications/kelvara.desktop ||
@@ -54,26 +58,33 @@ DESTDIR=$scratch/stage cmake --build "$tree/build" --target uninstall >/dev/null
 [[ -z $(find stage -mindepth 1) ]] || fail "the staged uninstall left: $(find stage -mindepth 1)"
 
 # ---- make install into a prefix: the database made, the entries valid, the man page clean and complete ----
-make -C "$tree" install PREFIX="$prefix" JOBS=4 >make-install.txt 2>&1 || fail "make install: $(tail -20 make-install.txt)"
+make -C "$tree" install PREFIX="$prefix" VIEWER_PAGE="$viewer" JOBS=4 >make-install.txt 2>&1 || fail "make install: $(tail -20 make-install.txt)"
+cmp -s "$viewer" "$prefix/share/kelvara/viewer.html" || fail "make install did not install the viewer page"
 ! make -C "$tree" -n install PREFIX="$prefix" | grep -q scripts/setup || fail "make install runs the set-up"
 for f in "${installed[@]}"; do [[ -f $prefix/$f ]] || fail "install lacks $f"; done
 [[ -f $prefix/share/mime/mime.cache ]] || fail "install into a prefix did not update its mime database"
 grep -qx "Exec=$prefix/bin/kelvara thumbnail %i %o --size %s" "$prefix/share/thumbnailers/kelvara.thumbnailer" ||
     fail "thumbnailer Exec: $(cat "$prefix/share/thumbnailers/kelvara.thumbnailer")"
 desktop-file-validate "$prefix/share/applications/kelvara.desktop" || fail "desktop-file-validate"
-# A double-click as the desktop makes it (GLib expands the entry's Exec): the library's sheet in
-# a folder of its own, handed to the desktop's program for SVG (xdg-open, here one that notes it).
+# A double-click as the desktop makes it (GLib expands the entry's Exec): `kelvara view` writes
+# the page with the library inside into a new private folder under XDG_RUNTIME_DIR and hands it
+# to xdg-open (here one that notes it).
 "$testlib" kind "double click $(printf 'caf\xc3\xa9').kqlib" KQA "Three" 3
-mkdir -p fake-bin && printf '#!/bin/sh\necho "$1" >"%s/opened.txt"\n' "$scratch" >fake-bin/xdg-open && chmod +x fake-bin/xdg-open
+mkdir -p fake-bin && printf '#!/bin/sh\necho "$#:$1" >"%s/opened.txt"\n' "$scratch" >fake-bin/xdg-open && chmod +x fake-bin/xdg-open
+grep -qx "Exec=\"$prefix/bin/kelvara\" view %f" "$prefix/share/applications/kelvara.desktop" ||
+    fail "desktop entry Exec: $(grep ^Exec "$prefix/share/applications/kelvara.desktop")"
 PATH=$scratch/fake-bin:$PATH gio launch "$prefix/share/applications/kelvara.desktop" "$scratch/double click $(printf 'caf\xc3\xa9').kqlib"
 for _ in $(seq 50); do [[ -s opened.txt ]] && break; sleep 0.2; done
 [[ -s opened.txt ]] || fail "the desktop entry opened nothing"
-[[ $(cat opened.txt) == "$TMPDIR"/tmp.*/sheet.svg ]] || fail "the sheet is not in a folder of its own: $(cat opened.txt)"
-python3 - "$(cat opened.txt)" <<'PY' || fail "the desktop entry's sheet: $(cat opened.txt)"
-import sys, xml.etree.ElementTree as ET
-label = "{http://www.inkscape.org/namespaces/inkscape}label"
-layers = [g.get(label) for g in ET.parse(sys.argv[1]).getroot().iter("{http://www.w3.org/2000/svg}g") if g.get(label)]
-assert layers == ["Graphic 0", "Graphic 1", "Graphic 2"], layers
+page=$(sed 's/^1://' opened.txt)
+[[ $page == "$XDG_RUNTIME_DIR"/kelvara-view-*/"double click $(printf 'caf\xc3\xa9').html" &&
+    $(stat -c %a "$(dirname "$page")") == 700 ]] || fail "the page is not in a private folder of its own: $(cat opened.txt)"
+python3 - "$page" "$scratch/double click $(printf 'caf\xc3\xa9').kqlib" <<'PY' || fail "the page does not hold the library"
+import base64, re, sys
+page, library = (open(path, "rb").read() for path in sys.argv[1:])
+block = re.search(rb'id="embedded-library" data-name="([^"]*)" data-codepage="1252">([^<]*)</script>', page)
+assert block and block.group(1).decode() == sys.argv[2].rsplit("/", 1)[1], block and block.group(1)
+assert base64.b64decode(block.group(2)) == library
 PY
 # The shells find the completions where they were installed: bash-completion's loader beside
 # the command and under XDG_DATA_DIRS, fish under XDG_DATA_DIRS for a command on the PATH, zsh on

@@ -5,7 +5,7 @@
 # before: the install brings them up to date with our type and entry, the uninstall takes both
 # out again, and the prefix is as it was, byte for byte.
 set -euo pipefail
-source=$1 scratch=$2
+source=$1 scratch=$2 viewer=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/environment.sh" "$scratch"
 cd "$scratch"
@@ -37,7 +37,7 @@ update-mime-database "$other/share/mime" 2>/dev/null
 update-desktop-database "$other/share/applications"
 snapshot() { (cd "$other" && find . -type d | sort && find . -type f -exec sha256sum {} + | sort -k2); }
 snapshot >before.txt
-make -C "$tree" install PREFIX="$other" JOBS=4 >make-install-moved.txt 2>&1 ||
+make -C "$tree" install PREFIX="$other" VIEWER_PAGE="$viewer" JOBS=4 >make-install-moved.txt 2>&1 ||
     fail "make install in the moved tree: $(tail -20 make-install-moved.txt)"
 [[ $("$other/bin/kelvara" --version) == kelvara* ]] || fail "the moved tree's install does not run"
 export XDG_DATA_DIRS=$other/share:/usr/share

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE KELVARA_EXE64 NATIVE_KELVARA WORK SAMPLES
+# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE KELVARA_EXE64 NATIVE_KELVARA WORK SAMPLES VIEWER_HTML
 #
 # The installer as a user runs it, silently (/S), under Wine: the files in the user's programs
-# folder, the keys of Apps & features, the .kqlib file type and the PATH; kelvara from a new
-# console; then the silent uninstall, after which no file and no key of ours is left and the
+# folder, the keys of Apps & features, the .kqlib file type (opened by `kelvara view`) and the
+# PATH; kelvara from a new console, and the file type's open command as Explorer runs it, which
+# hands the viewer page to the browser (through Wine's winebrowser to a stand-in xdg-open); then the silent uninstall, after which no file and no key of ours is left and the
 # user's own PATH is as it was. The zip holds the same files, and kelvara.exe runs from it. On
 # 64-bit Windows (KELVARA_WINE_ARCH=win64) the installed kelvara.exe is the 64-bit one.
 set -euo pipefail
 
 runner=$(realpath "$1") session=$2 prefix=$3 setup=$4 zip=$5 dll=$6 exe=$7 exe64=$8 native=$9 work=${10} samples=${11}
-for f in "$setup" "$zip" "$dll" "$exe" "$exe64" "$native"; do
+viewer=${12}
+for f in "$setup" "$zip" "$dll" "$exe" "$exe64" "$native" "$viewer"; do
     [[ -f $f ]] || { echo "installer: $f is missing" >&2; exit 1; }
 done
 prefix=$(realpath -m "$prefix")
@@ -70,8 +72,9 @@ rc=0
 wine_run "$setup" /S || rc=$?
 ((rc == 0)) || fail "the silent install exited $rc"
 listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ')
-[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe " ]] || fail "installed files: $listing"
+[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe viewer.html " ]] || fail "installed files: $listing"
 cmp -s "$installed/kelvara.dll" "$dll" || fail "the installed kelvara.dll is not the build's"
+cmp -s "$installed/viewer.html" "$viewer" || fail "the installed viewer.html is not the build's"
 if [[ ${KELVARA_WINE_ARCH:-win32} == win64 ]]; then
     cmp -s "$installed/kelvara.exe" "$exe64" || fail "64-bit Windows did not get the 64-bit kelvara.exe"
 else
@@ -89,6 +92,7 @@ for expected in \
     'Software\Classes\Kelvara.Library|(default)=Kelvara graphics library' \
     'Software\Classes\Kelvara.Library|FriendlyTypeName=Kelvara graphics library' \
     "Software\\Classes\\Kelvara.Library\\DefaultIcon|(default)=$installed_windows\\kelvara.exe,0" \
+    "Software\\Classes\\Kelvara.Library\\shell\\open\\command|(default)=\"$installed_windows\\kelvara.exe\" view \"%1\"" \
     'Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvara|DisplayName=Kelvara' \
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvara|QuietUninstallString=\"$installed_windows\\uninstall.exe\" /S"; do
     grep -qxF "$expected" <<<"$values" || fail "no value $expected"
@@ -107,6 +111,35 @@ rc=0
 ((rc == 0)) || fail "kelvara from a new console exited $rc"
 cmp -s "$work/Клипарт/Солнце.svg" "$work/expected.svg" || fail "kelvara from a new console did not write the Linux kelvara's SVG"
 echo "--- kelvara from a new console: exit $rc, $(stat -c %s "$work/Клипарт/Солнце.svg" 2>/dev/null || echo no) bytes of SVG"
+
+# --- a double-click: the file type's open command, run as Explorer runs it, shows the library ---
+# The browser is a stand-in xdg-open that winebrowser, the program for .html files, hands the
+# page to (Wine's prefix is booted without the HTML engine that registers .html).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+wine_run reg add 'HKLM\Software\Classes\.html' /ve /d htmlfile /f >/dev/null
+open_command=$(values_of 'HKCU\Software\Classes\Kelvara.Library' | sed -n 's/^Software\\Classes\\Kelvara.Library\\shell\\open\\command|(default)=//p')
+# Its words as Windows splits a command line (quoted or between blanks), %1 the library's path.
+mapfile -t double_click < <(python3 - "$open_command" "Z:${work//\//\\}\\Клипарт\\Дом.kqlib" <<'PY'
+import re, sys
+for quoted, bare in re.findall(r'"([^"]*)"|(\S+)', sys.argv[1]):
+    print((quoted or bare).replace("%1", sys.argv[2]))
+PY
+)
+rm -f "$work/opened"
+rc=0
+PATH="$work/bin:$PATH" wine_run "${double_click[@]}" || rc=$?
+for _ in $(seq 100); do [[ -s $work/opened ]] && break; sleep 0.1; done
+page=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' "$(cat "$work/opened" 2>/dev/null)")
+python3 - "$page" "$work/Клипарт/Дом.kqlib" <<'PY' || fail "the open command (exit $rc) showed no page with the library: $(cat "$work/opened" 2>/dev/null)"
+import base64, re, sys
+page, library = (open(path, "rb").read() for path in sys.argv[1:])
+block = re.search(rb'id="embedded-library" data-name="([^"]*)" data-codepage="1252">([^<]*)</script>', page)
+assert block and block.group(1).decode() == "Дом.kqlib" and base64.b64decode(block.group(2)) == library
+PY
+echo "--- the open command $open_command: exit $rc, the page $page"
+rm -rf "$(dirname "$page")"
 
 # --- uninstall ---
 rc=0
@@ -135,7 +168,7 @@ mkdir -p "$work/Распакованный"
 (cd "$work/Распакованный" && unzip -q "$zip")
 folder=$(cd "$work/Распакованный" && ls)
 listing=$(cd "$work/Распакованный/$folder" && ls | sort | tr '\n' ' ')
-[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe x64 " ]] || fail "zip: $listing"
+[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe viewer.html x64 " ]] || fail "zip: $listing"
 cmp -s "$work/Распакованный/$folder/kelvara.exe" "$exe" || fail "the zip's kelvara.exe is not the build's"
 cmp -s "$work/Распакованный/$folder/x64/kelvara.exe" "$exe64" || fail "the zip's x64\\kelvara.exe is not the build's"
 unpacked=("$work/Распакованный/$folder/kelvara.exe")
@@ -146,6 +179,12 @@ for program in "${unpacked[@]}"; do
     (cd "$work/Клипарт" && wine_run "$program" import Дом.kqlib --index 1 -o zip.svg) || rc=$?
     cmp -s "$work/Клипарт/zip.svg" "$work/expected.svg" ||
         fail "${program#"$work/"} from the zip (exit $rc) did not write the Linux kelvara's SVG"
+    # Its viewer page: beside kelvara.exe, or the folder above x64\.
+    rm -f "$work/opened"
+    rc=0
+    (cd "$work/Клипарт" && PATH="$work/bin:$PATH" wine_run "$program" view Дом.kqlib) || rc=$?
+    for _ in $(seq 100); do [[ -s $work/opened ]] && break; sleep 0.1; done
+    [[ -s $work/opened ]] || fail "${program#"$work/"} from the zip (exit $rc) opened no viewer page"
 done
 
 ((failures == 0)) && echo "installer: installed, ran, uninstalled without a trace; the zip runs"

@@ -16,6 +16,6 @@ chmod +x "$scratch/bin/kelvara"
 for helper in kelvara-listlib kelvara-testlib; do
     ln -s "$native/$helper" "$scratch/bin/$helper"
 done
-# Windows' null device, and no links to standard output.
-export KELVARA_NULL_DEVICE=NUL KELVARA_STDOUT_LINKS=
+# Windows' null device, no links to standard output, and no terminal behind the runner.
+export KELVARA_NULL_DEVICE=NUL KELVARA_STDOUT_LINKS= KELVARA_NO_TERMINAL=1
 exec bash "$script" "$scratch/bin/kelvara" "$native/kelvara-mksample" "$scratch/run"

@@ -8,8 +8,6 @@
 #include <new>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "convert.h"
 #include "earlier_run.h"
 #include "failure.h"
+#include "filter_host.h"
 #include "file_names.h"
 #include "job_pool.h"
 #include "progress_line.h"
@@ -90,9 +89,7 @@ int RunArchiveConvert(const ConvertOptions &options)
         return 1;
     }
     // The output folder may lie inside a folder searched: what we write there is no input.
-    struct stat st {};
-    ::fstat(top.fd, &st);
-    const ArchiveContents found = FindLibraries(options.paths, FileId{st.st_dev, st.st_ino});
+    const ArchiveContents found = FindLibraries(options.paths, IdOfFolder(top));
     Archive archive;
     archive.skipped = found.skipped;
 
@@ -135,7 +132,7 @@ int RunArchiveConvert(const ConvertOptions &options)
             jobs.emplace_back(i, g);
     }
 
-    const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+    const bool showProgress = !options.quiet && StderrIsTerminal();
     const int32_t total = static_cast<int32_t>(jobs.size());
     std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
     RunJobs(

@@ -134,6 +134,13 @@ struct Walk {
 
 }  // namespace
 
+FileId IdOfFolder(const OutputFolder &folder)
+{
+    struct stat st {};
+    ::fstat(folder.fd, &st);
+    return IdOf(st);
+}
+
 ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId exclude)
 {
     Walk walk{exclude, {}, {}, {}, 0, 0};

@@ -5,8 +5,10 @@
 // tree of links can neither leave it nor loop.
 
 #include <string>
-#include <sys/types.h>
+#include <cstdint>
 #include <vector>
+
+#include "output_folder.h"
 
 struct SkippedFile {
     std::string path;
@@ -25,11 +27,16 @@ struct ArchiveContents {
     std::vector<SkippedFile> skipped;
 };
 
+// A file as the system knows it, whatever its name: device and inode; on Windows the volume's
+// serial number and the file's index.
 struct FileId {
-    dev_t device;
-    ino_t inode;
+    uint64_t device;
+    uint64_t inode;
     friend bool operator==(const FileId &, const FileId &) = default;
 };
+
+// The output folder's.
+FileId IdOfFolder(const OutputFolder &folder);
 
 // Searches `paths`. The folder `exclude` (the output folder) is passed over, as if absent.
 ArchiveContents FindLibraries(const std::vector<std::string> &paths, FileId exclude);

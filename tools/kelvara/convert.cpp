@@ -18,6 +18,8 @@
 #include "convert.h"
 #include "earlier_run.h"
 #include "failure.h"
+#include "filter_host.h"
+#include "file_status.h"
 #include "job_pool.h"
 #include "library_pdf.h"
 #include "listing.h"
@@ -82,6 +84,12 @@ std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
         if (!ParseFormats(formats, options.formats))
             return UsageProblem(verb, std::string("unknown --format '") + formats +
                                           "': any of svg, wmf, png, pdf, comma-separated, or both");
+    for (const std::string &name : options.formats) {
+        PictureFormat format = PictureFormat::Svg;
+        std::string why;
+        if (PictureFormatNamed(name, format) && !PictureFormatWritten(format, why))
+            return UsageProblem(verb, "--format " + name + ": " + why);
+    }
     if (const char *jobs = parsed.Value("jobs"))
         if (const int status = NumberOption(verb, "jobs", jobs, 1, 1024, options.jobs))
             return status;
@@ -105,12 +113,9 @@ std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
 // With --update, a file of the folder that is not older than its library is kept.
 bool UpToDate(const ConvertOptions &options, const LibraryConversion &library, const std::string &name)
 {
-    struct stat st;
-    if (!options.update || !library.modified ||
-        fstatat(library.folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const struct timespec &m = *library.modified;
-    return st.st_mtim.tv_sec > m.tv_sec || (st.st_mtim.tv_sec == m.tv_sec && st.st_mtim.tv_nsec >= m.tv_nsec);
+    FileTime modified = 0;
+    return options.update && library.modified && FolderFileModified(library.folder, name, modified) &&
+           modified >= *library.modified;
 }
 
 struct PendingFile {
@@ -133,7 +138,8 @@ void RemoveWritten(const OutputFolder &folder, const std::vector<PendingFile> &p
 void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g, PictureReader &reader)
 {
     const size_t i = static_cast<size_t>(g.index);
-    ImportedPicture picture = ImportPictureAt(reader, library.library, library.recordOffsets[i], library.recordEnds[i]);
+    ImportedPicture picture =
+        ImportListedPicture(reader, library.library, g.index, library.recordOffsets[i], library.recordEnds[i]);
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
@@ -198,20 +204,14 @@ void PrintFailedGraphics(const Conversion &conversion)
                          g.code ? (" (" + std::to_string(*g.code) + ")").c_str() : "");
 }
 
-namespace {
-
-bool IsFolder(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened)
 {
-    const Listing listing = ReadLibraryListing(library.c_str(), opened, options.codePage);
+    // The directory is read by the path the filter's 8-bit calls take (on Linux the path as it is).
+    const std::string filterPath = PathForFilter(library.c_str()).bytes;
+    if (filterPath.empty())
+        throw FilterError(OutOfMemory);  // never opened: "cannot open file"
+    const Listing listing = ReadLibraryListing(filterPath.c_str(), opened, options.codePage);
     const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
@@ -240,11 +240,8 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
         out.conversion.graphics[i].name = listing.graphics[i].name;
         out.conversion.graphics[i].stem = stems[i];
     }
-    struct stat st;
-    const bool known = ::stat(library.c_str(), &st) == 0;
-    if (known)
-        out.modified = st.st_mtim;
-    out.recordEnds = RecordEnds(out.recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
+    out.modified = ModifiedTime(library);
+    out.recordEnds = RecordEnds(out.recordOffsets, FileSize(library));
 }
 
 void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
@@ -316,7 +313,7 @@ int Convert(const ConvertOptions &options)
         std::fprintf(stderr, "kelvara: %s: %s\n", options.folder.c_str(), why.c_str());
         return 1;
     }
-    const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+    const bool showProgress = !options.quiet && StderrIsTerminal();
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
     std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
     RunJobs(

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "code_page.h"
@@ -29,7 +28,7 @@ struct LibraryConversion {
     std::string library;    // the library's path
     Conversion conversion;  // its name, kind and graphics, each with its file stem
     std::string stemName;   // its name as the file-name rule takes it (UTF-8, or its bytes)
-    std::optional<struct timespec> modified;  // the library's last change, for --update
+    std::optional<FileTime> modified;  // the library's last change, for --update
     OutputFolder folder;
     std::string pdfName;                   // the library as one PDF, when PDF is asked for
     std::vector<ImportedPicture> pictures;  // each converted graphic's, for that PDF

@@ -1,46 +1,37 @@
 #include "earlier_run.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A manifest far larger than any run writes is not read.
-constexpr off_t ManifestLimit = off_t(1) << 30;
-
-bool IsPlainName(const std::string &name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
+constexpr size_t ManifestLimit = size_t(1) << 30;
 
 // The manifest.json of `folder` parsed, or a discarded value when there is none to read (a
 // link of that name is not followed).
-nlohmann::json ReadManifest(int folder)
+nlohmann::json ReadManifest(const OutputFolder &folder)
 {
-    const int fd = ::openat(folder, "manifest.json", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const nlohmann::json none(nlohmann::json::value_t::discarded);
+    const int fd = OpenFolderFileToRead(folder, "manifest.json");
     if (fd < 0)
-        return nlohmann::json(nlohmann::json::value_t::discarded);
-    struct stat st;
+        return none;
     std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < ManifestLimit;
-    if (ok) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (ok && got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            got += ok ? static_cast<size_t>(n) : 0;
-        }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0 && text.size() + static_cast<size_t>(n) < ManifestLimit;
+        if (!ok || n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    return ok ? nlohmann::json::parse(text, nullptr, false) : none;
 }
 
 void AddName(std::vector<std::string> &names, const nlohmann::json &value)
@@ -53,20 +44,17 @@ void AddName(std::vector<std::string> &names, const nlohmann::json &value)
 // making nothing. False when any part is missing, a link or no folder.
 bool OpenExisting(const OutputFolder &top, const std::string &relative, OutputFolder &out)
 {
-    int at = top.fd;
+    const OutputFolder *at = &top;
     OutputFolder part;
     size_t start = 0;
     for (;;) {
         const size_t slash = relative.find('/', start);
         const std::string name = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!IsPlainName(name))
-            return false;
         OutputFolder next;
-        next.fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next.fd < 0)
+        if (!OpenExistingFolderIn(*at, name, next))
             return false;
         part = std::move(next);
-        at = part.fd;
+        at = &part;
         if (slash == std::string::npos)
             break;
         start = slash + 1;
@@ -80,7 +68,7 @@ bool OpenExisting(const OutputFolder &top, const std::string &relative, OutputFo
 std::vector<std::string> EarlierFiles(const OutputFolder &folder)
 {
     std::vector<std::string> names;
-    const nlohmann::json manifest = ReadManifest(folder.fd);
+    const nlohmann::json manifest = ReadManifest(folder);
     if (!manifest.is_object())
         return names;
     if (const auto pdf = manifest.find("pdf"); pdf != manifest.end())
@@ -108,7 +96,7 @@ void RemoveUnclaimed(const OutputFolder &folder, const std::vector<std::string> 
 std::vector<EarlierLibrary> EarlierLibraries(const OutputFolder &top)
 {
     std::vector<EarlierLibrary> libraries;
-    const nlohmann::json manifest = ReadManifest(top.fd);
+    const nlohmann::json manifest = ReadManifest(top);
     const auto listed = manifest.is_object() ? manifest.find("libraries") : manifest.end();
     if (!manifest.is_object() || listed == manifest.end() || !listed->is_array())
         return libraries;
@@ -135,6 +123,6 @@ void RemoveEarlierLibrary(const OutputFolder &top, const std::string &relative)
     const size_t slash = relative.rfind('/');
     OutputFolder parent;
     if (slash == std::string::npos || OpenExisting(top, relative.substr(0, slash), parent))
-        ::unlinkat(slash == std::string::npos ? top.fd : parent.fd,
-                   relative.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), AT_REMOVEDIR);
+        RemoveEmptyFolderIn(slash == std::string::npos ? top : parent,
+                            relative.substr(slash == std::string::npos ? 0 : slash + 1));
 }

@@ -6,7 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -59,11 +63,20 @@ void RunJobs(int32_t count, int threads, const std::function<void(int32_t job, i
     progress(count);
 }
 
-// The cores this process may run on (taskset and cpusets narrow them), not all the machine has.
+// The cores this process may run on (taskset and cpusets narrow them, as the affinity mask does
+// on Windows), not all the machine has.
 int DefaultJobs()
 {
+    int count = 0;
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1)
+            ++count;
+#else
     cpu_set_t cores;
-    int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+#endif
     if (count <= 0)
         count = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(count, 1, 256);

@@ -89,14 +89,15 @@ const std::vector<Verb> &Verbs()
         return std::vector<Verb>{
             {"list", "LIBRARY [--json]", "list the graphics of a library with their record offsets", RunList},
             {"import", t.importUsage.c_str(), t.importSummary.c_str(), RunImport},
-#ifndef _WIN32
             {"convert", t.convertUsage.c_str(), t.convertSummary.c_str(), RunConvert},
+#ifndef _WIN32
             {"sheet", t.sheetUsage.c_str(), "every graphic of the library on one page at its physical size, named",
              RunSheet},
             {"thumbnail", "LIBRARY OUT.png [--size N]",
              "a small PNG of the first graphic, or of the first four, within tight limits on time and memory",
              RunThumbnail},
 #endif
+            {"view", "LIBRARY", "show the library in the viewer page, in the default browser", RunView},
         };
     }();
     return verbs;

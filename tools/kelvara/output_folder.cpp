@@ -17,12 +17,6 @@ namespace {
 
 std::atomic<uint32_t> tempSerial{0};
 
-bool IsPlainName(const std::string &name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 // mkdir -p: each missing folder on the way is made.
 bool MakeFolders(const std::string &path)
 {
@@ -36,6 +30,12 @@ bool MakeFolders(const std::string &path)
 }
 
 }  // namespace
+
+bool IsPlainName(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
 
 bool OpenOutputFolder(const std::string &path, OutputFolder &folder, std::string &why)
 {
@@ -231,105 +231,38 @@ void RemoveFolderFile(const OutputFolder &folder, const std::string &name)
         ::unlinkat(folder.fd, name.c_str(), 0);
 }
 
-namespace {
-
-bool HoldsExactly(const OutputFolder &folder, const std::string &name, const std::string &text)
+bool OpenExistingFolderIn(const OutputFolder &parent, const std::string &name, OutputFolder &folder)
 {
-    const int fd = ::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (!IsPlainName(name))
         return false;
-    std::string held;
-    char buffer[65536];
-    ssize_t n;
-    while (held.size() <= text.size() && (n = ::read(fd, buffer, sizeof buffer)) > 0)
-        held.append(buffer, static_cast<size_t>(n));
-    ::close(fd);
-    return held == text;
+    folder.fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return folder.fd >= 0;
 }
 
-// Whether the file `name` holds exactly what `make` makes, read a buffer at a time beside it.
-bool HoldsExactlyMade(const OutputFolder &folder, const std::string &name, const TextMaker &make)
+void RemoveEmptyFolderIn(const OutputFolder &parent, const std::string &name)
 {
-    std::vector<char> held(65536);
-    const int fd = ::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    size_t at = 0, filled = 0;
-    bool same = true, ended = false;
-    make([&](std::string_view piece) {
-        while (same && !piece.empty()) {
-            if (at == filled && !ended) {
-                const ssize_t n = ::read(fd, held.data(), held.size());
-                ended = n <= 0;
-                at = 0;
-                filled = n > 0 ? static_cast<size_t>(n) : 0;
-            }
-            const size_t n = std::min(piece.size(), filled - at);
-            same = n > 0 && std::memcmp(held.data() + at, piece.data(), n) == 0;
-            at += n;
-            piece.remove_prefix(n);
-        }
-    });
-    char extra;
-    return same && at == filled && (ended || ::read(fd, &extra, 1) == 0);
+    if (IsPlainName(name))
+        ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
 }
 
-// The pieces gathered into writes of a buffer's size; a failed write stops the writing, and a
-// maker that runs out of memory fails the file as a full disk would, so that the file is
-// dropped, not left.
-bool FillMade(int fd, const TextMaker &make)
+int OpenFolderFileToRead(const OutputFolder &folder, const std::string &name)
 {
-    try {
-        std::string buffer;
-        buffer.reserve(65536);
-        bool ok = true;
-        int saved = 0;
-        auto flush = [&] {
-            if (ok && !WriteAllToDescriptor(fd, std::string_view(buffer))) {
-                ok = false;
-                saved = errno;
-            }
-            buffer.clear();
-        };
-        make([&](std::string_view piece) {
-            if (buffer.size() + piece.size() > buffer.capacity())
-                flush();
-            if (piece.size() >= buffer.capacity()) {
-                if (ok && !WriteAllToDescriptor(fd, piece)) {
-                    ok = false;
-                    saved = errno;
-                }
-            } else {
-                buffer.append(piece);
-            }
-        });
-        flush();
-        errno = saved;
-        return ok;
-    } catch (const std::bad_alloc &) {
-        errno = ENOMEM;
-        return false;
+    if (!IsPlainName(name))
+        return -1;
+    const int fd = ::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
 }
 
-}  // namespace
-
-bool WriteFolderText(const OutputFolder &folder, const std::string &name, const TextMaker &make, bool keepSame,
-                     std::string &why)
+bool FolderFileModified(const OutputFolder &folder, const std::string &name, FileTime &modified)
 {
-    if (keepSame && HoldsExactlyMade(folder, name, make))
-        return true;
-    return WriteFolderFileFilled(folder, name, [&](int fd) { return FillMade(fd, make); }, why);
-}
-
-bool WriteFolderText(const OutputFolder &folder, const std::string &name, const std::string &text, bool keepSame,
-                     std::string &why)
-{
-    if (keepSame && HoldsExactly(folder, name, text))
-        return true;
-    return WriteFolderFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()), why);
+    struct stat st;
+    if (!IsPlainName(name) || fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    modified = FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }

@@ -13,17 +13,30 @@
 
 // Closed when it goes, on every way out; CloseOutputFolder closes it sooner.
 struct OutputFolder {
+#ifdef _WIN32
+    void *handle = nullptr;  // held open without sharing deletion: not renamed or removed meanwhile
+    std::wstring path;       // with its trailing backslash; a file is this and its name
+#else
     int fd = -1;
+#endif
 
     OutputFolder() = default;
-    OutputFolder(OutputFolder &&other) noexcept : fd(other.fd) { other.fd = -1; }
+    OutputFolder(OutputFolder &&other) noexcept { *this = std::move(other); }
     OutputFolder &operator=(OutputFolder &&other) noexcept
     {
+#ifdef _WIN32
+        std::swap(handle, other.handle);
+        std::swap(path, other.path);
+#else
         std::swap(fd, other.fd);
+#endif
         return *this;
     }
     ~OutputFolder();
 };
+
+// A file's last change, in the system's own units: only ever compared with another.
+using FileTime = int64_t;
 
 // Opens `path` as a folder, making it (and missing parents) first. False and `why` on failure.
 bool OpenOutputFolder(const std::string &path, OutputFolder &folder, std::string &why);
@@ -47,6 +60,22 @@ bool WriteFolderFileFilled(const OutputFolder &folder, const std::string &name, 
 
 // Removes the file `name` of the folder, one this run wrote; nothing else is touched.
 void RemoveFolderFile(const OutputFolder &folder, const std::string &name);
+
+// The folder `name` inside `parent` when it is there, neither made nor followed when a link.
+bool OpenExistingFolderIn(const OutputFolder &parent, const std::string &name, OutputFolder &folder);
+
+// Removes the folder `name` of `parent` when it is empty; nothing else is touched.
+void RemoveEmptyFolderIn(const OutputFolder &parent, const std::string &name);
+
+// The regular file `name` of the folder opened for reading (a link of that name is not
+// followed); -1 when there is none. The caller closes it.
+int OpenFolderFileToRead(const OutputFolder &folder, const std::string &name);
+
+// When the regular file `name` of the folder (not a link) last changed; false when there is none.
+bool FolderFileModified(const OutputFolder &folder, const std::string &name, FileTime &modified);
+
+// A plain file name: not empty, not "." or "..", no separator or NUL.
+bool IsPlainName(const std::string &name);
 
 // WriteFolderFile for text; with `keepSame`, a file that already holds exactly `text` is left
 // as it is (its time too).

@@ -18,6 +18,7 @@ int RunImport(int argc, char **argv);
 int RunConvert(int argc, char **argv);
 int RunSheet(int argc, char **argv);
 int RunThumbnail(int argc, char **argv);
+int RunView(int argc, char **argv);
 
 const Verb *FindVerb(const char *name);
 

@@ -731,3 +731,18 @@ kelvaraReady.then((kelvara) => {
     document.body.dataset.module = 'ready';
 },
                   (e) => ($('error').textContent = `The viewer cannot start: ${describe(e)}`));
+
+// A page that `kelvara view LIBRARY` wrote carries that library, in base64, in the data block
+// #embedded-library: it opens at once, in the code page the command was given.
+const embedded = $('embedded-library');
+if (embedded && embedded.textContent.trim()) {
+    const name = embedded.dataset.name || 'library';
+    const chosen = Array.from(codepage.options).find((option) => option.value === embedded.dataset.codepage);
+    if (chosen)
+        codepage.value = chosen.value;
+    const text = atob(embedded.textContent.trim()), bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i)
+        bytes[i] = text.charCodeAt(i);
+    document.title = `${name} — Kelvara viewer`;
+    openFiles([name], [{ path: name, under: name, given: 0, file: new File([bytes], name) }], true);
+}

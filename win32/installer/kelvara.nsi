@@ -1,11 +1,11 @@
 ; The installer of Kelvara for Windows: kelvara-VERSION-setup.exe. Per user, without
 ; administrator rights, into the user's programs folder (%LOCALAPPDATA%\Programs\Kelvara); the
-; filter for hosts, kelvara.exe on the user's PATH, the README and the licence; the .kqlib file
-; type; an entry in Apps & features. The uninstaller removes every file and key written here,
+; filter for hosts, kelvara.exe on the user's PATH, the viewer page that `kelvara view` shows, the
+; README and the licence; the .kqlib file type, opened by `kelvara view`; an entry in Apps & features. The uninstaller removes every file and key written here,
 ; and of the PATH and the file type only what was added here.
 ;
 ; makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=kelvara.ico -DOUTFILE=SETUP.exe kelvara.nsi
-; FILES holds kelvara.dll, kelvara.exe, README.md and LICENSE.txt, and with -DWITH_X64 the 64-bit
+; FILES holds kelvara.dll, kelvara.exe, viewer.html, README.md and LICENSE.txt, and with -DWITH_X64 the 64-bit
 ; kelvara.exe in x64\, which 64-bit Windows gets instead of the 32-bit one.
 
 Unicode true
@@ -75,6 +75,7 @@ Section "Kelvara"
 !else
     File "${FILES}\kelvara.exe"
 !endif
+    File "${FILES}\viewer.html"
     File "${FILES}\README.md"
     File "${FILES}\LICENSE.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -94,10 +95,13 @@ Section "Kelvara"
         WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeProgramsFolder" 1
     ${EndIf}
 
-    ; The file type: its ProgID, with the name Explorer shows for it and kelvara.exe's icon.
+    ; The file type: its ProgID, with the name Explorer shows for it and kelvara.exe's icon; a
+    ; double-click shows the library in the viewer page, in the browser.
     WriteRegStr HKCU "${CLASSES}\${PROGID}" "" "Kelvara graphics library"
     WriteRegStr HKCU "${CLASSES}\${PROGID}" "FriendlyTypeName" "Kelvara graphics library"
     WriteRegStr HKCU "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\kelvara.exe,0"
+    WriteRegStr HKCU "${CLASSES}\${PROGID}\shell" "" "open"
+    WriteRegStr HKCU "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\kelvara.exe" view "%1"'
     WriteRegStr HKCU "${CLASSES}\.kqlib" "" "${PROGID}"
     WriteRegStr HKCU "${CLASSES}\.kqlib" "Content Type" "application/x-kelvara-library"
     WriteRegStr HKCU "${CLASSES}\.kqlib\OpenWithProgids" "${PROGID}" ""
@@ -154,6 +158,7 @@ Section "Uninstall"
 
     Delete "$INSTDIR\kelvara.dll"
     Delete "$INSTDIR\kelvara.exe"
+    Delete "$INSTDIR\viewer.html"
     Delete "$INSTDIR\README.md"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"

@@ -17,16 +17,12 @@ public:
     // clean-up cannot be registered.
     static T *Find() noexcept
     {
-        Slot &slot = ThisThread();
-        return slot.made ? slot.Object() : Make(slot);
+        T *&slot = ThisThread();
+        return slot ? slot : Make(slot);
     }
 
     // This thread's T when it has been made; never makes it, so never allocates.
-    static T *Made() noexcept
-    {
-        Slot &slot = ThisThread();
-        return slot.made ? slot.Object() : nullptr;
-    }
+    static T *Made() noexcept { return ThisThread(); }
 
     // The same as Find, throwing bad_alloc where Find gives null.
     static T &Get()
@@ -37,23 +33,21 @@ public:
     }
 
 private:
-    struct Slot {
-        alignas(T) unsigned char bytes[sizeof(T)];
-        bool made;
-        T *Object() noexcept { return std::launder(reinterpret_cast<T *>(bytes)); }
-    };
-
     // Zero-initialised and trivially destructible: no initialiser runs and nothing is registered.
-    static Slot &ThisThread() noexcept
+    // The T itself is on the heap: where thread_local storage is emulated (mingw-w64), that
+    // storage may be freed before the key's clean-up runs at the thread's end.
+    static T *&ThisThread() noexcept
     {
-        thread_local Slot slot;
+        thread_local T *slot;
         return slot;
     }
 
     static void Destroy(void *state) noexcept
     {
-        static_cast<T *>(state)->~T();
-        ThisThread().made = false;
+        delete static_cast<T *>(state);
+#ifndef _WIN32
+        ThisThread() = nullptr;  // a later clean-up that asks again gets a new one
+#endif
     }
 
     struct Key {
@@ -62,22 +56,19 @@ private:
         Key() noexcept { made = pthread_key_create(&key, Destroy) == 0; }
     };
 
-    static T *Make(Slot &slot) noexcept
+    static T *Make(T *&slot) noexcept
     {
         static const Key key;  // glibc's keys are a fixed table: making one allocates nothing
         if (!key.made)
             return nullptr;
-        T *state = nullptr;
-        try {
-            state = new (slot.bytes) T();
-        } catch (const std::bad_alloc &) {
+        T *state = new (std::nothrow) T();
+        if (!state)
             return nullptr;
-        }
         if (pthread_setspecific(key.key, state) != 0) {
-            state->~T();
+            delete state;
             return nullptr;
         }
-        slot.made = true;
+        slot = state;
         return state;
     }
 };

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# check_binaries.sh OBJDUMP KELVARA_DLL KELVARA_EXE
+# check_binaries.sh OBJDUMP KELVARA_DLL KELVARA_EXE [THUMBNAIL_DLL]
 #
 # What a host relies on before it calls anything: kelvara.dll exports exactly GetFilterInfo,
 # ImportGR and GetFilterPreferences, undecorated, as ordinals 1, 2 and 3, needs no DLL but
 # Windows' own and sets nothing aside when it loads; kelvara.exe does not link kelvara.dll but
 # loads it. Both are stripped, and their debug information, which a debugger can read, is
 # beside them in FILE.debug, which their .gnu_debuglink names with its checksum.
-# KELVARA_DLL is - for the 64-bit build, which has kelvara.exe alone.
+# KELVARA_DLL is - for the 64-bit build, which has kelvara.exe and THUMBNAIL_DLL, Explorer's
+# thumbnail provider: an in-process COM server that exports DllGetClassObject and DllCanUnloadNow
+# alone and needs no DLL but Windows' own either.
 set -euo pipefail
-objdump=$1 dll=$2 exe=$3
+objdump=$1 dll=$2 exe=$3 thumbnails=${4:-}
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -16,7 +18,8 @@ fail() {
 }
 
 system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32)\.dll$'
-# kelvara.exe also hands pages to the shell (kelvara view).
+# kelvara.exe also hands pages to the shell (kelvara view) and encodes its PNGs through WIC,
+# which COM (ole32) hands out.
 exe_dlls='^(KERNEL32|USER32|GDI32|msvcrt|COMCTL32|SHELL32|ole32)\.dll$'
 if [[ $dll != - ]]; then
     dump=$("$objdump" -p "$dll")
@@ -43,6 +46,16 @@ if [[ $dll != - ]]; then
     fi
 fi
 
+if [[ -n $thumbnails ]]; then
+    dump=$("$objdump" -p "$thumbnails")
+    exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
+        sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')
+    [[ $exports == "DllCanUnloadNow DllGetClassObject " ]] || fail "$(basename "$thumbnails") exports $exports"
+    while read -r name; do
+        [[ $name =~ $system_dlls ]] || fail "$(basename "$thumbnails") needs $name"
+    done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+fi
+
 while read -r name; do
     [[ ${name,,} != kelvara.dll ]] || fail "kelvara.exe links kelvara.dll instead of loading it"
     [[ $name =~ $exe_dlls ]] || fail "kelvara.exe needs $name"
@@ -51,6 +64,7 @@ done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 # own_source: a source file of ours that the debug information must describe.
 pairs=("$exe:win32/kelvara_main.cpp")
 [[ $dll == - ]] || pairs+=("$dll:src/filter/")
+[[ -z $thumbnails ]] || pairs+=("$thumbnails:win32/thumbnail/thumbnail_provider.cpp")
 for pair in "${pairs[@]}"; do
     binary=${pair%%:*} own_source=${pair#*:}
     sections=$("$objdump" -h "$binary" | awk '$1 ~ /^[0-9]+$/ {print $2}')

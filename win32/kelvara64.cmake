@@ -11,17 +11,23 @@ add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linke
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_include_directories(kelvara_exe SYSTEM PRIVATE ${KELVARA_JSON_INCLUDE})
+# library_pictures.h names libkelvara's types too, which only the Linux verbs use.
+target_include_directories(kelvara_exe PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(kelvara_exe PRIVATE -g)
-target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
+target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)
 set_target_properties(kelvara_exe PROPERTIES OUTPUT_NAME kelvara RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 kelvara_ship(kelvara_exe)
+
+# Explorer's thumbnails of libraries, and their tests under 64-bit Wine.
+add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/thumbnail ${CMAKE_BINARY_DIR}/thumbnail)
 
 # Its imports and stripping, and under 64-bit Wine the same contract as the 32-bit kelvara.exe:
 # the Linux kelvara's messages, statuses and bytes, paths in any language, its version.
 find_program(KELVARA_OBJDUMP64 NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME win64.binaries
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_binaries.sh ${KELVARA_OBJDUMP64} - $<TARGET_FILE:kelvara_exe>)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_binaries.sh ${KELVARA_OBJDUMP64} - $<TARGET_FILE:kelvara_exe>
+          $<TARGET_FILE:kelvara_thumbnail>)
 
 set(wine ${CMAKE_SOURCE_DIR}/tests/wine)
 add_executable(kelvara_wine_console ${wine}/console/console_capture.cpp)
@@ -49,8 +55,9 @@ add_test(NAME wine64.wide_paths
           ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/wide-paths ${CMAKE_SOURCE_DIR}/samples)
 add_test(NAME wine64.versions
   COMMAND bash ${wine}/versions.sh ${run} ${args} $<TARGET_FILE:kelvara_wine_version> ${PROJECT_VERSION}
-          $<TARGET_FILE:kelvara_exe>)
-# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe.
+          $<TARGET_FILE:kelvara_exe> $<TARGET_FILE:kelvara_thumbnail>)
+# The installer of the 32-bit build (KELVARA_WIN32_DIR) on 64-bit Windows: the 64-bit kelvara.exe,
+# and the thumbnail provider, found by the thumbnail host.
 set(KELVARA_WIN32_DIR "" CACHE PATH "the 32-bit Windows build, whose installer gives 64-bit Windows this kelvara.exe")
 set(KELVARA_VIEWER_PAGE "" CACHE FILEPATH "the web build's viewer.html, which that installer carries")
 add_test(NAME wine64.installer
@@ -58,14 +65,17 @@ add_test(NAME wine64.installer
           ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}-setup.exe ${KELVARA_WIN32_DIR}/kelvara-${PROJECT_VERSION}.zip
           ${KELVARA_WIN32_DIR}/kelvara.dll ${KELVARA_WIN32_DIR}/kelvara.exe $<TARGET_FILE:kelvara_exe>
           ${KELVARA_NATIVE_DIR}/kelvara ${CMAKE_BINARY_DIR}/installer-run ${CMAKE_SOURCE_DIR}/samples
-          ${KELVARA_VIEWER_PAGE})
+          ${KELVARA_VIEWER_PAGE} $<TARGET_FILE:kelvara_thumbnail_host> ${KELVARA_THUMBNAIL_CLSID})
 add_test(NAME wine64.view
   COMMAND bash ${wine}/view.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
           ${CMAKE_BINARY_DIR}/view ${CMAKE_SOURCE_DIR}/samples)
 add_test(NAME wine64.convert
   COMMAND bash ${wine}/compare_convert.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}/kelvara
           ${CMAKE_BINARY_DIR}/convert-comparison ${CMAKE_SOURCE_DIR}/samples)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert)
+# Its PNGs, drawn by GDI and encoded by WIC in a 64-bit process: as the 32-bit exe's test.
+add_test(NAME wine64.gdi_png
+  COMMAND bash ${wine}/gdi-png.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/gdi-png)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert wine64.gdi_png)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

@@ -183,19 +183,6 @@ kw::Library Pens()
 // 32767 matches of the longest length lengthBits 16 allows, from 72 KiB of file: a window of
 // 2^31 - 1 bytes, 2^31 - 2 of them produced, all zero: the end operation, a graphic that draws
 // nothing, legal in every part.
-kw::Library Bomb()
-{
-    kw::Record r;
-    r.packed = true;
-    r.header.lengthBits = 16;
-    r.header.unpackedSize = INT32_MAX;
-    std::vector<kw::Token> tokens(32767, kw::Match(16, 65538, 0));
-    r.packedStream = kw::EncodeTokens(tokens);
-    kw::Library lib("KQA", "Bomb");
-    lib.Add("Bomb", r.Build());
-    return lib;
-}
-
 kw::Library OfKind(const std::string &tag, const std::string &name, int count)
 {
     kw::Library lib(tag, name);
@@ -237,7 +224,7 @@ int main(int argc, char **argv)
         else if (what == "penwidths")
             lib = PenWidths();
         else if (what == "bomb")
-            lib = Bomb();
+            lib = kw::Bomb();
         else if (what == "sweep")
             lib = Sweep();
         else if (what == "sizes")

@@ -124,4 +124,17 @@ std::vector<Hostile> HostileLibraries()
     return cases;
 }
 
+Library Bomb()
+{
+    Record r;
+    r.packed = true;
+    r.header.lengthBits = 16;
+    r.header.unpackedSize = INT32_MAX;
+    std::vector<Token> tokens(32767, Match(16, 65538, 0));
+    r.packedStream = EncodeTokens(tokens);
+    Library lib("KQA", "Bomb");
+    lib.Add("Bomb", r.Build());
+    return lib;
+}
+
 }  // namespace kw

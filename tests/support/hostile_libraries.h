@@ -27,4 +27,7 @@ struct Hostile {
 
 std::vector<Hostile> HostileLibraries();
 
+// A legal packed record that unpacks to 2 GiB: a reader without a limit on its memory takes it all.
+Library Bomb();
+
 }  // namespace kw

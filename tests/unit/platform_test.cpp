@@ -11,19 +11,19 @@
 
 #include "platform/kernel/file_stats.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/memory_file.h"
 #include "platform/kernel/thread_state.h"
 #include "platform/user/listbox.h"
 #include "platform/win32.h"
+#include "picture.h"
 #include "writer.h"
 
 namespace {
 
-TEST(PlatformFile, OpenReadSeekClose)
+// A file on disk and the same bytes in memory read alike.
+void OpenReadSeekClose(const char *path)
 {
-    kw::TempFile f(kw::Bytes{10, 11, 12, 13, 14});
-    EXPECT_EQ(CreateFileA("/nonexistent/x", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
-    HANDLE h = CreateFileA(f.Path(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(h);
 
@@ -46,9 +46,54 @@ TEST(PlatformFile, OpenReadSeekClose)
     EXPECT_TRUE(ReadFile(h, buf, 1, &got, nullptr));
     EXPECT_EQ(got, 0u);
 
+    EXPECT_EQ(GetFileType(h), FILE_TYPE_DISK);
+    DWORD high = 99;
+    EXPECT_EQ(GetFileSize(h, &high), 5u);
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(SetFilePointer(h, -2, nullptr, FILE_END), 3u);
+
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(h));
     EXPECT_FALSE(ReadFile(h, buf, 1, &got, nullptr)) << "a closed handle is never reused";
+}
+
+TEST(PlatformFile, OpenReadSeekClose)
+{
+    const kw::Bytes bytes{10, 11, 12, 13, 14};
+    EXPECT_EQ(CreateFileA("/nonexistent/x", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    kw::TempFile f(bytes);
+    OpenReadSeekClose(f.Path());
+    const PlatformMemoryFile memory(bytes);
+    OpenReadSeekClose(memory.Name());
+}
+
+// A memory file opens by its name only while it lives; a handle open on it reads on, and the
+// filter reads a library from it as from the file.
+TEST(PlatformFile, MemoryFileLivesByItsName)
+{
+    kw::Ops ops;
+    ops.PenColor(200, 0, 0).Polygon(0x03, {{0, 0}, {60, 0}, {30, 50}, {0, 0}}).End();
+    const kw::Bytes library = kw::Library("KQA", "Memory").Add("g", kw::PlainRecord(ops.bytes)).Build();
+    kw::TempFile file(library);
+    std::string name;
+    HANDLE h;
+    {
+        const PlatformMemoryFile memory(library);
+        const PlatformMemoryFile other(kw::Bytes{1});
+        name = memory.Name();
+        EXPECT_NE(name, other.Name());
+        EXPECT_EQ(ImportPicture(memory.Name(), 0, nullptr).metafileBits, ImportPicture(file.Path(), 0, nullptr).metafileBits);
+        h = CreateFileA(memory.Name(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    }
+    EXPECT_EQ(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    uint8_t head[4] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, head, 4, &got, nullptr));
+    EXPECT_EQ(kw::Bytes(head, head + got), kw::Bytes(library.begin(), library.begin() + 4));
+    EXPECT_TRUE(CloseHandle(h));
 }
 
 TEST(PlatformGlobalMemory, MovableZeroedAndCounted)

@@ -58,8 +58,8 @@ for c in "${cases[@]}"; do
     windows_rc=0
     (cd "$work/$n/windows" && bash "$runner" run "$session" "$prefix" "$exe" "${args[@]}" >stdout 2>stderr) || windows_rc=$?
     tr -d '\r' <"$work/$n/windows/stderr" >"$work/$n/windows/stderr.lf"
-    # kelvara.exe's synopsis offers only the formats it writes.
-    sed -i 's/\[--format wmf|svg|png|pdf\] \[--dpi N | --size PX\]/[--format wmf|svg]/' "$work/$n/linux/stderr"
+    # kelvara.exe's synopsis offers only the formats it writes: all but PDF.
+    sed -i 's/\[--format wmf|svg|png|pdf\]/[--format wmf|svg|png]/' "$work/$n/linux/stderr"
     problems=()
     ((linux_rc == windows_rc)) || problems+=("exit status: Linux $linux_rc, Windows $windows_rc")
     cmp -s "$work/$n/linux/stderr" "$work/$n/windows/stderr.lf" ||

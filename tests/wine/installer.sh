@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE KELVARA_EXE64 NATIVE_KELVARA WORK SAMPLES VIEWER_HTML
+# installer.sh RUNNER SESSION PREFIX SETUP ZIP KELVARA_DLL KELVARA_EXE KELVARA_EXE64 NATIVE_KELVARA WORK SAMPLES VIEWER_HTML [THUMBNAIL_HOST CLSID]
 #
 # The installer as a user runs it, silently (/S), under Wine: the files in the user's programs
 # folder, the keys of Apps & features, the .kqlib file type (opened by `kelvara view`) and the
 # PATH; kelvara from a new console, and the file type's open command as Explorer runs it, which
 # hands the viewer page to the browser (through Wine's winebrowser to a stand-in xdg-open); then the silent uninstall, after which no file and no key of ours is left and the
 # user's own PATH is as it was. The zip holds the same files, and kelvara.exe runs from it. On
-# 64-bit Windows (KELVARA_WINE_ARCH=win64) the installed kelvara.exe is the 64-bit one.
+# 64-bit Windows (KELVARA_WINE_ARCH=win64) the installed kelvara.exe is the 64-bit one, and
+# Explorer's thumbnail provider (class CLSID) is installed and registered: the thumbnail host
+# (tests/wine/thumbnails) finds it through the file type and draws a library's thumbnail.
 set -euo pipefail
 
 runner=$(realpath "$1") session=$2 prefix=$3 setup=$4 zip=$5 dll=$6 exe=$7 exe64=$8 native=$9 work=${10} samples=${11}
-viewer=${12}
+viewer=${12} thumbnail_host=${13:-} clsid=${14:-}
+win64=0
+[[ ${KELVARA_WINE_ARCH:-win32} != win64 ]] || win64=1
+((!win64)) || [[ -f $thumbnail_host && -n $clsid ]] || { echo "installer: 64-bit Windows needs the thumbnail host and class" >&2; exit 1; }
 for f in "$setup" "$zip" "$dll" "$exe" "$exe64" "$native" "$viewer"; do
     [[ -f $f ]] || { echo "installer: $f is missing" >&2; exit 1; }
 done
@@ -32,6 +37,7 @@ installed="$profile/AppData/Local/Programs/Kelvara"
 installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\Kelvara"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvara'
 our_keys=("$uninstall_key" 'HKCU\Software\Classes\Kelvara.Library' 'HKCU\Software\Classes\.kqlib')
+((!win64)) || our_keys+=("HKCU\Software\Classes\CLSID\{$clsid}")
 
 # A key's values as NAME=VALUE lines, read from reg export (UTF-16, so any text is exact).
 values_of() {
@@ -72,7 +78,9 @@ rc=0
 wine_run "$setup" /S || rc=$?
 ((rc == 0)) || fail "the silent install exited $rc"
 listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ')
-[[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe viewer.html " ]] || fail "installed files: $listing"
+files_installed="LICENSE.txt README.md kelvara.dll kelvara.exe uninstall.exe viewer.html "
+((!win64)) || files_installed="LICENSE.txt README.md kelvara.dll kelvara.exe kelvara_thumbnail.dll uninstall.exe viewer.html "
+[[ $listing == "$files_installed" ]] || fail "installed files: $listing"
 cmp -s "$installed/kelvara.dll" "$dll" || fail "the installed kelvara.dll is not the build's"
 cmp -s "$installed/viewer.html" "$viewer" || fail "the installed viewer.html is not the build's"
 if [[ ${KELVARA_WINE_ARCH:-win32} == win64 ]]; then
@@ -86,7 +94,15 @@ for key in "${our_keys[@]}"; do
     wine_run reg query "$key" /s | tr -d '\r' | grep -v '^$' || fail "no key $key"
 done
 values=$(values_of 'HKCU\Software\Classes\.kqlib'; values_of 'HKCU\Software\Classes\Kelvara.Library'; values_of "$uninstall_key")
-for expected in \
+thumbnail_values=()
+if ((win64)); then
+    values+=$'\n'$(values_of "HKCU\Software\Classes\CLSID\{$clsid}")
+    thumbnail_values=(
+        "Software\\Classes\\CLSID\\{$clsid}\\InprocServer32|(default)=$installed_windows\\kelvara_thumbnail.dll"
+        "Software\\Classes\\CLSID\\{$clsid}\\InprocServer32|ThreadingModel=Apartment"
+        "Software\\Classes\\.kqlib\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}|(default)={$clsid}")
+fi
+for expected in "${thumbnail_values[@]}" \
     'Software\Classes\.kqlib|(default)=Kelvara.Library' \
     'Software\Classes\.kqlib\OpenWithProgids|Kelvara.Library=' \
     'Software\Classes\Kelvara.Library|(default)=Kelvara graphics library' \
@@ -111,6 +127,18 @@ rc=0
 ((rc == 0)) || fail "kelvara from a new console exited $rc"
 cmp -s "$work/Клипарт/Солнце.svg" "$work/expected.svg" || fail "kelvara from a new console did not write the Linux kelvara's SVG"
 echo "--- kelvara from a new console: exit $rc, $(stat -c %s "$work/Клипарт/Солнце.svg" 2>/dev/null || echo no) bytes of SVG"
+
+# --- Explorer's thumbnails: the host finds the provider by the file type, as Explorer does ---
+if ((win64)); then
+    source "$(dirname "$0")/thumbnails/user_classes.sh"
+    classes=("CLSID\\{$clsid}" '.kqlib')
+    show_user_classes "${classes[@]}"
+    rc=0
+    line=$(wine_run "$thumbnail_host" draw "Z:${work//\//\\}\\Клипарт\\Дом.kqlib" "Z:${work//\//\\}\\Дом.bgra" | tr -d '\r') || rc=$?
+    hide_user_classes "${classes[@]}"
+    ((rc == 0)) || fail "the thumbnail host did not get the installed provider's thumbnail: $line"
+    echo "--- the installed provider's thumbnail: $line (side, alpha type, seconds)"
+fi
 
 # --- a double-click: the file type's open command, run as Explorer runs it, shows the library ---
 # The browser is a stand-in xdg-open that winebrowser, the program for .html files, hands the
@@ -169,6 +197,8 @@ mkdir -p "$work/Распакованный"
 folder=$(cd "$work/Распакованный" && ls)
 listing=$(cd "$work/Распакованный/$folder" && ls | sort | tr '\n' ' ')
 [[ $listing == "LICENSE.txt README.md kelvara.dll kelvara.exe viewer.html x64 " ]] || fail "zip: $listing"
+listing=$(cd "$work/Распакованный/$folder/x64" && ls | sort | tr '\n' ' ')
+[[ $listing == "kelvara.exe kelvara_thumbnail.dll " ]] || fail "the zip's x64: $listing"
 cmp -s "$work/Распакованный/$folder/kelvara.exe" "$exe" || fail "the zip's kelvara.exe is not the build's"
 cmp -s "$work/Распакованный/$folder/x64/kelvara.exe" "$exe64" || fail "the zip's x64\\kelvara.exe is not the build's"
 unpacked=("$work/Распакованный/$folder/kelvara.exe")

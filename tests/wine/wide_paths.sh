@@ -46,6 +46,7 @@ cp "$samples/demo.kqlib" "$work/日本語/クリップ.kqlib"
 "$native" import "$samples/demo.kqlib" --index 1 -o "$work/ref/demo-1.svg"
 "$native" import "$samples/demo-tall.kqlib" -o "$work/ref/tall-0.wmf"
 "$native" import "$samples/demo.kqlib" --name Sun -o "$work/ref/demo-sun.wmf"
+"$native" sheet "$samples/demo.kqlib" -o "$work/ref/sheet.svg"
 # A path whose short form still passes the block's 259 bytes.
 deep="$work/deep"
 for _ in $(seq 24); do deep+="/Каталог"; done
@@ -61,10 +62,11 @@ cases=(
     "Łódź|import|Łódź ąę.kqlib|-o|Łódź.wmf|0|Łódź/Łódź.wmf|ref/tall-0.wmf|-"
     "Łódź|import|Żółw.kqlib|-o|Żółw.wmf|1|Łódź/Żółw.wmf|-|kelvara: Żółw.kqlib: cannot open file (5311)"
     "日本語|import|クリップ.kqlib|--name|Sun|-o|太陽.wmf|0|日本語/太陽.wmf|ref/demo-sun.wmf|-"
+    "日本語|sheet|クリップ.kqlib|-o|一覧.SVG|0|日本語/一覧.SVG|ref/sheet.svg|-"
     "Клипарт 日本|import|Łódź ąę.kqlib|-o|Нет\\Дом.svg|1|Клипарт 日本/Нет/Дом.svg|-|kelvara: Нет\\Дом.svg: No such file or directory"
     "deep|import|$(windows "$deep")\\Дом.kqlib|-o|Дом.svg|1|deep/Дом.svg|-|kelvara: $(windows "$deep")\\Дом.kqlib: $too_long"
-    ".|import|a.kqlib|-o|a.png|2|a.png|-|kelvara: a.png: PNG and PDF are written by kelvara on Linux only"
-    ".|import|a.kqlib|-o|a.txt|2|a.txt|-|kelvara: a.txt: OUT must end in .wmf or .svg, or give --format"
+    ".|import|a.kqlib|-o|a.pdf|2|a.pdf|-|kelvara: a.pdf: PDF is written by kelvara on Linux only"
+    ".|import|a.kqlib|-o|a.txt|2|a.txt|-|kelvara: a.txt: OUT must end in .wmf, .svg or .png, or give --format"
     "Łódź|import|Łódź ąę.kqlib|-o|WYNIK Ą.WMF|0|Łódź/WYNIK Ą.WMF|ref/tall-0.wmf|-"
 )
 
@@ -114,8 +116,8 @@ fi
 rc=0
 help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" --help 2>&1) || rc=$?
 import_help=$(cd "$work" && bash "$runner" run "$session" "$prefix" "$kelvara" import --help 2>&1) || rc=$?
-if [[ $rc != 0 || $help != *"--format wmf|svg]"* || $help == *png* || $import_help != *"--format wmf|svg]"* ||
-    $import_help == *"png or pdf"* ]]; then
+if [[ $rc != 0 || $help != *"--format wmf|svg|png]"* || $help == *pdf* || $import_help != *"--format wmf|svg|png]"* ||
+    $import_help == *pdf* ]]; then
     failures=$((failures + 1))
     echo "FAIL --help: exit $rc: $help"
 else

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,16 +56,23 @@ bool ParseFormats(const std::string &list, std::vector<std::string> &formats)
     }
 }
 
-constexpr Option ConvertOptionTable[] = {
-    {"output", 'o', "DIR", "the folder to write into (made when missing)"},
-    {"format", 0, "F,...", "any of svg, wmf, png, pdf, comma-separated; both is svg,wmf (the default); pdf also "
-                           "writes the library as one PDF"},
-    {"jobs", 'j', "N", "graphics converted at once, 1 to 1024 (default: one per core)"},
-    {"update", 0, nullptr, "keep the files that are not older than their library; remove those an earlier run "
-                           "wrote that no graphic claims now"},
-    {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
-    {"ascii-names", 0, nullptr, "file and folder names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them"},
-};
+// The formats offered are those this build writes.
+std::span<const Option> ConvertOptionTable()
+{
+    static const std::string formats = "any of " + WrittenFormats(", ", {"svg", "wmf", "png", "pdf"}) +
+                                       ", comma-separated; both is svg,wmf (the default)" +
+                                       (WrittenFormats("", {"pdf"}).empty() ? "" : "; pdf also writes the library as one PDF");
+    static const Option options[] = {
+        {"output", 'o', "DIR", "the folder to write into (made when missing)"},
+        {"format", 0, "F,...", formats.c_str()},
+        {"jobs", 'j', "N", "graphics converted at once, 1 to 1024 (default: one per core)"},
+        {"update", 0, nullptr, "keep the files that are not older than their library; remove those an earlier run "
+                               "wrote that no graphic claims now"},
+        {"quiet", 'q', nullptr, "no progress bar, and no summary unless a graphic failed"},
+        {"ascii-names", 0, nullptr, "file and folder names in ASCII only, each 8-bit character as _XX, as earlier versions wrote them"},
+    };
+    return options;
+}
 
 constexpr const char *ConvertNotes =
     "Several PATHs, or a folder (searched for libraries by their content), are an archive: each\n"
@@ -78,7 +86,7 @@ std::optional<int> ParseOptions(int argc, char **argv, ConvertOptions &options)
 {
     const Verb &verb = *FindVerb("convert");
     ParsedArgs parsed;
-    if (const auto done = ParseArgs(verb, ConvertOptionTable, argc, argv, parsed, ConvertNotes))
+    if (const auto done = ParseArgs(verb, ConvertOptionTable(), argc, argv, parsed, ConvertNotes))
         return done;
     if (const char *formats = parsed.Value("format"))
         if (!ParseFormats(formats, options.formats))

@@ -46,17 +46,7 @@ bool FormatOf(const std::string &out, PictureFormat &format)
         format = PictureFormat::Svg;
         return true;
     }
-    const size_t dot = out.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ending = out.substr(dot + 1);
-#ifdef _WIN32
-    // Windows does not tell G0.WMF from g0.wmf.
-    for (char &c : ending)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-#endif
-    return PictureFormatNamed(ending, format);
+    return PictureFormatOfPath(out, format);
 }
 
 #ifdef _WIN32

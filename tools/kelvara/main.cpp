@@ -90,9 +90,9 @@ const std::vector<Verb> &Verbs()
             {"list", "LIBRARY [--json]", "list the graphics of a library with their record offsets", RunList},
             {"import", t.importUsage.c_str(), t.importSummary.c_str(), RunImport},
             {"convert", t.convertUsage.c_str(), t.convertSummary.c_str(), RunConvert},
-#ifndef _WIN32
             {"sheet", t.sheetUsage.c_str(), "every graphic of the library on one page at its physical size, named",
              RunSheet},
+#ifndef _WIN32
             {"thumbnail", "LIBRARY OUT.png [--size N]",
              "a small PNG of the first graphic, or of the first four, within tight limits on time and memory",
              RunThumbnail},

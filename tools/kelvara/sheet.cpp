@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "code_page.h"
@@ -25,12 +28,29 @@ struct SheetArgs {
     int codePage = DefaultCodePage;
 };
 
-constexpr Option SheetOptions[] = {
-    {"output", 'o', "SHEET", "the page: .svg (a layer per graphic), .pdf (an outline entry per graphic) or .png; - is "
-                             "stdout, with --format"},
-    {"format", 0, "F", "svg, pdf or png, when SHEET's ending does not say"},
-    {"dpi", 0, "N", "the PNG's resolution, 1 to 2400 (default 96)"},
-};
+// The formats offered are those this build writes.
+std::span<const Option> SheetOptions()
+{
+    static const std::string sheet = [] {
+        std::vector<std::string> pages;
+        for (const auto &[name, page] : {std::pair{"svg", ".svg (a layer per graphic)"},
+                                         {"pdf", ".pdf (an outline entry per graphic)"}, {"png", ".png"}})
+            if (!WrittenFormats("", {name}).empty())
+                pages.push_back(page);
+        std::string text = "the page: ";
+        for (size_t i = 0; i < pages.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == pages.size() ? " or " : ", ") + pages[i];
+        return text + "; - is stdout, with --format";
+    }();
+    static const std::string format = WrittenFormats(", ", {"svg", "pdf", "png"}, " or ") +
+                                      ", when SHEET's ending does not say";
+    static const Option options[] = {
+        {"output", 'o', "SHEET", sheet.c_str()},
+        {"format", 0, "F", format.c_str()},
+        {"dpi", 0, "N", "the PNG's resolution, 1 to 2400 (default 96)"},
+    };
+    return options;
+}
 
 constexpr const char *SheetNotes =
     "Each graphic at its physical size, its name under it; the page is scaled down only past\n"
@@ -41,7 +61,7 @@ std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
 {
     const Verb &verb = *FindVerb("sheet");
     ParsedArgs parsed;
-    if (const auto done = ParseArgs(verb, SheetOptions, argc, argv, parsed, SheetNotes))
+    if (const auto done = ParseArgs(verb, SheetOptions(), argc, argv, parsed, SheetNotes))
         return done;
     args.out = parsed.Value("output");
     if (const char *format = parsed.Value("format")) {
@@ -60,13 +80,15 @@ std::optional<int> Parse(int argc, char **argv, SheetArgs &args)
     if (!args.out)
         return UsageProblem(verb, "-o SHEET is missing");
     if (!args.hasFormat) {
-        const std::string out = args.out;
-        const size_t dot = out.rfind('.');
-        if (dot == std::string::npos || !PictureFormatNamed(out.substr(dot + 1), args.format) ||
-            args.format == PictureFormat::Wmf) {
-            std::fprintf(stderr, "kelvara: %s: SHEET must end in .svg, .pdf or .png, or give --format\n", args.out);
+        if (!PictureFormatOfPath(args.out, args.format) || args.format == PictureFormat::Wmf) {
+            std::fprintf(stderr, "kelvara: %s: SHEET must end in %s, or give --format\n", args.out,
+                         WrittenFormats(", ", {"svg", "pdf", "png"}, " or ", ".").c_str());
             return 2;
         }
+    }
+    if (std::string why; !PictureFormatWritten(args.format, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", args.out, why.c_str());
+        return 2;
     }
     if (parsed.Has("dpi") && args.format != PictureFormat::Png)
         return UsageProblem(verb, args.format == PictureFormat::Svg ? "--dpi does not apply to an SVG"

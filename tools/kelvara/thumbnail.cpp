@@ -5,64 +5,20 @@
 #include <cstring>
 #include <string>
 
-#include "cairo_canvas.h"
-#include "cairo_handles.h"
 #include "code_page.h"
 #include "failure.h"
 #include "library_pictures.h"
 #include "options.h"
 #include "output.h"
-#include "png_file.h"
 #include "process_limits.h"
 #include "thumbnail.h"
+#include "thumbnail_drawing.h"
 #include "verbs.h"
 
 namespace {
 
 // Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
 constexpr ProcessLimits Limits{1, 2, uint64_t(256) << 20};
-constexpr size_t MosaicGraphics = 4;
-// A thumbnail has no physical size; it is stored as a screen's 96 pixels to the inch.
-constexpr int32_t ScreenPixelsPerMetre = 3780;
-
-// The picture fitted into the square (x, y, side, side), its aspect kept, centred.
-std::string DrawFitted(cairo_t *cr, const ImportedPicture &p, double x, double y, double side)
-{
-    const double scale = side / (p.right > p.bottom ? p.right : p.bottom);
-    cairo_save(cr);
-    cairo_translate(cr, x + (side - p.right * scale) / 2, y + (side - p.bottom * scale) / 2);
-    cairo_scale(cr, scale, scale);
-    cairo_rectangle(cr, 0, 0, p.right, p.bottom);
-    cairo_clip(cr);
-    const std::string error = DrawMetafile(cr, p.metafileBits, p.right, p.bottom, 1.0);
-    cairo_restore(cr);
-    return error;
-}
-
-// The first graphic alone, or the first four two by two; those that cannot be drawn leave their
-// square empty. False when none can be drawn.
-bool Thumbnail(const std::string &title, const std::vector<LibraryPicture> &pictures, int32_t size,
-               std::vector<uint8_t> &bytes, std::string &why)
-{
-    const OwnedSurface surface(TransparentSurface(size, size, why));
-    if (!surface)
-        return false;
-    const OwnedContext owned(cairo_create(surface.get()));
-    cairo_t *cr = owned.get();
-    const bool mosaic = pictures.size() > 1;
-    const double gap = mosaic ? size / 32 : 0, tile = mosaic ? (size - gap) / 2 : size;
-    int drawn = 0;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const LibraryPicture &p = pictures[i];
-        const std::string error =
-            p.drawn ? DrawFitted(cr, p.picture, (i % 2) * (tile + gap), double(i / 2) * (tile + gap), tile) : p.error;
-        if (error.empty())
-            ++drawn;
-        else if (why.empty())
-            why = p.name + ": " + error;
-    }
-    return drawn > 0 && PngBytes(surface.get(), ScreenPixelsPerMetre, title, bytes, why);
-}
 
 constexpr Option ThumbnailOptions[] = {
     {"size", 0, "N", "the square's side in pixels, 1 to 2048 (default 256)"},
@@ -79,7 +35,7 @@ int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vecto
     const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
     std::string why;
     try {
-        if (!Thumbnail(kelvara_library_name(opened.get()), LibraryPictures(opened.get(), count), size, png, why)) {
+        if (!ThumbnailPng(kelvara_library_name(opened.get()), LibraryPictures(opened.get(), count), size, png, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
             return 1;
         }

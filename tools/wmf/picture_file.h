@@ -33,6 +33,22 @@ inline bool PictureFormatNamed(const std::string &name, PictureFormat &format)
     return false;
 }
 
+// The format `path`'s ending names (".svg"): false when it names none. On Windows, whose file
+// names ignore letter case, G0.WMF is a .wmf too.
+inline bool PictureFormatOfPath(const std::string &path, PictureFormat &format)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string ending = path.substr(dot + 1);
+#ifdef _WIN32
+    for (char &c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#endif
+    return PictureFormatNamed(ending, format);
+}
+
 // PNG and PDF, drawn by cairo; a PNG carries `title` (UTF-8) as its title. Linked into the
 // Linux tools; where cairo is absent (kelvara.exe) it fails with the reason.
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,

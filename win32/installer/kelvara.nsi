@@ -1,12 +1,14 @@
 ; The installer of Kelvara for Windows: kelvara-VERSION-setup.exe. Per user, without
 ; administrator rights, into the user's programs folder (%LOCALAPPDATA%\Programs\Kelvara); the
 ; filter for hosts, kelvara.exe on the user's PATH, the viewer page that `kelvara view` shows, the
-; README and the licence; the .kqlib file type, opened by `kelvara view`; an entry in Apps & features. The uninstaller removes every file and key written here,
+; README and the licence; the .kqlib file type, opened by `kelvara view`, and on 64-bit Windows
+; its thumbnails in Explorer; an entry in Apps & features. The uninstaller removes every file and key written here,
 ; and of the PATH and the file type only what was added here.
 ;
 ; makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=kelvara.ico -DOUTFILE=SETUP.exe kelvara.nsi
 ; FILES holds kelvara.dll, kelvara.exe, viewer.html, README.md and LICENSE.txt, and with -DWITH_X64 the 64-bit
-; kelvara.exe in x64\, which 64-bit Windows gets instead of the 32-bit one.
+; kelvara.exe in x64\, which 64-bit Windows gets instead of the 32-bit one, and the thumbnail
+; provider x64\kelvara_thumbnail.dll, a COM class of -DTHUMBNAIL_CLSID={...}.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -27,6 +29,8 @@ ${UnStrRep}
 !define PROGID "Kelvara.Library"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvara"
 !define CLASSES "Software\Classes"
+; The shell's key for a file type's thumbnail provider (IThumbnailProvider's interface id).
+!define THUMBNAIL_HANDLER "ShellEx\{e357fccd-a995-4576-b01f-234630154e96}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -105,6 +109,19 @@ Section "Kelvara"
     WriteRegStr HKCU "${CLASSES}\.kqlib" "" "${PROGID}"
     WriteRegStr HKCU "${CLASSES}\.kqlib" "Content Type" "application/x-kelvara-library"
     WriteRegStr HKCU "${CLASSES}\.kqlib\OpenWithProgids" "${PROGID}" ""
+!ifdef WITH_X64
+    ; Explorer's thumbnails: the provider, a COM class in the 64-bit view that 64-bit Explorer
+    ; reads (this installer is a 32-bit program), and the file type's thumbnail handler.
+    ${If} ${RunningX64}
+        File "${FILES}\x64\kelvara_thumbnail.dll"
+        SetRegView 64
+        WriteRegStr HKCU "${CLASSES}\CLSID\${THUMBNAIL_CLSID}" "" "Kelvara thumbnail provider"
+        WriteRegStr HKCU "${CLASSES}\CLSID\${THUMBNAIL_CLSID}\InprocServer32" "" "$INSTDIR\kelvara_thumbnail.dll"
+        WriteRegStr HKCU "${CLASSES}\CLSID\${THUMBNAIL_CLSID}\InprocServer32" "ThreadingModel" "Apartment"
+        WriteRegStr HKCU "${CLASSES}\.kqlib\${THUMBNAIL_HANDLER}" "" "${THUMBNAIL_CLSID}"
+        SetRegView lastused
+    ${EndIf}
+!endif
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)' ; SHCNE_ASSOCCHANGED
 
     ; kelvara on the PATH of every console opened from now on.
@@ -145,6 +162,19 @@ Section "Uninstall"
     DeleteRegKey HKCU "${CLASSES}\${PROGID}"
     DeleteRegValue HKCU "${CLASSES}\.kqlib\OpenWithProgids" "${PROGID}"
     DeleteRegKey /ifempty HKCU "${CLASSES}\.kqlib\OpenWithProgids"
+!ifdef WITH_X64
+    ; The thumbnail provider, and the file type's thumbnail handler where it is still ours.
+    ${If} ${RunningX64}
+        SetRegView 64
+        DeleteRegKey HKCU "${CLASSES}\CLSID\${THUMBNAIL_CLSID}"
+        ReadRegStr $0 HKCU "${CLASSES}\.kqlib\${THUMBNAIL_HANDLER}" ""
+        ${If} $0 == "${THUMBNAIL_CLSID}"
+            DeleteRegKey HKCU "${CLASSES}\.kqlib\${THUMBNAIL_HANDLER}"
+        ${EndIf}
+        DeleteRegKey /ifempty HKCU "${CLASSES}\.kqlib\ShellEx"
+        SetRegView lastused
+    ${EndIf}
+!endif
     ReadRegStr $0 HKCU "${CLASSES}\.kqlib" ""
     ${If} $0 == "${PROGID}"
         DeleteRegValue HKCU "${CLASSES}\.kqlib" ""
@@ -159,6 +189,7 @@ Section "Uninstall"
     Delete "$INSTDIR\kelvara.dll"
     Delete "$INSTDIR\kelvara.exe"
     Delete "$INSTDIR\viewer.html"
+    Delete "$INSTDIR\kelvara_thumbnail.dll"
     Delete "$INSTDIR\README.md"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"

@@ -1,8 +1,13 @@
 // Kernel file calls on POSIX: read-only files, positions as the 32-bit calls see them. The
-// 64-bit Windows tools run on this layer too, through the C runtime's POSIX calls.
+// 64-bit Windows tools run on this layer too, through the C runtime's POSIX calls. Memory files
+// (memory_file.h) are read from their bytes instead.
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -15,17 +20,38 @@
 #include "platform/hooks/live_objects.h"
 #include "platform/kernel/file_stats.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/memory_file.h"
 #include "platform/win32.h"
 
 namespace {
+
+using MemoryBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 struct OpenFile {
     int fd;
     bool regular;      // a short read of a regular file is its end; other files may come in pieces
     int64_t end = -1;  // where a failed read ended the file (CallReadFileShort); -1 for its real end
+    MemoryBytes memory{};  // a memory file's bytes (fd -1), read at `at`
+    int64_t at = 0;
+
+    bool Open() const { return fd >= 0 || memory; }
 };
 
 HandleTable<OpenFile> files;
+
+// The memory files that can be opened now, by name.
+std::mutex memoryFilesTaken;
+std::map<std::string, MemoryBytes> memoryFiles;
+uint64_t memoryFilesMade = 0;
+
+MemoryBytes MemoryFileNamed(const char *name)
+{
+    const std::lock_guard<std::mutex> lock(memoryFilesTaken);
+    if (memoryFiles.empty())
+        return nullptr;
+    const auto found = memoryFiles.find(name);
+    return found == memoryFiles.end() ? nullptr : found->second;
+}
 // Every reading thread adds to these: a line of their own, so that they do not take the
 // handle table's or anybody else's data along each time.
 struct alignas(64) ReadCounters {
@@ -39,19 +65,31 @@ OpenFile Lookup(HANDLE h)
     return files.With(h.bits, [](OpenFile *f) { return f ? *f : OpenFile{-1, false}; });
 }
 
+// Where the file stands; -1 when that cannot be had.
+int64_t Position(const OpenFile &f) { return f.memory ? f.at : ::lseek(f.fd, 0, SEEK_CUR); }
+
+// The size of a regular file; -1 for any other.
+int64_t RegularSize(const OpenFile &f)
+{
+    if (f.memory)
+        return static_cast<int64_t>(f.memory->size());
+    struct stat st;
+    return f.regular && ::fstat(f.fd, &st) == 0 ? st.st_size : -1;
+}
+
 // A read cut short ends the file for good, as a file that is shorter than it claims does: this
 // read gets half of what it would have, and later reads nothing past that.
 DWORD ReadLimit(HANDLE file, const OpenFile &f, DWORD toRead)
 {
     if (f.end < 0 && !PlatformFailuresArmed())
         return toRead;  // the file's real end; no need to ask where the read starts
-    const off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    const int64_t at = Position(f);
     if (at < 0)
         return toRead;
-    struct stat st;
     int64_t end = f.end;
     if (end < 0 && PlatformCallFails(CallReadFileShort)) {
-        const int64_t left = f.regular && ::fstat(f.fd, &st) == 0 ? st.st_size - at : toRead;
+        const int64_t size = RegularSize(f);
+        const int64_t left = size >= 0 ? size - at : toRead;
         end = at + (left < toRead ? left : toRead) / 2;
         files.With(file.bits, [&](OpenFile *open) { open->end = end; });
     }
@@ -113,6 +151,16 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
     // Only what the filter asks for: open an existing file for reading.
     if (!fileName || access != GENERIC_READ || disposition != OPEN_EXISTING || PlatformCallFails(CallCreateFile))
         return INVALID_HANDLE_VALUE;
+    // Like the real call, a full handle table is a failure to report, never an exception.
+    uint32_t bits = 0;
+    try {
+        if (MemoryBytes memory = MemoryFileNamed(fileName)) {
+            bits = files.Add(std::make_unique<OpenFile>(OpenFile{-1, true, -1, std::move(memory)}));
+            return bits == 0 || bits == INVALID_HANDLE_VALUE.bits ? INVALID_HANDLE_VALUE : HANDLE(bits);
+        }
+    } catch (const std::bad_alloc &) {
+        return INVALID_HANDLE_VALUE;
+    }
     int fd = OpenForReading(fileName);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
@@ -127,8 +175,6 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
 #else
     (void)flags;
 #endif
-    // Like the real call, a full handle table is a failure to report, never an exception.
-    uint32_t bits = 0;
     try {
         bits = files.Add(std::make_unique<OpenFile>(OpenFile{fd, S_ISREG(st.st_mode)}));
     } catch (const std::bad_alloc &) {
@@ -145,9 +191,26 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     if (read)
         *read = 0;
     OpenFile f = Lookup(file);
-    if (f.fd < 0 || (!buffer && toRead) || PlatformCallFails(CallReadFile))
+    if (!f.Open() || (!buffer && toRead) || PlatformCallFails(CallReadFile))
         return FALSE;
     toRead = ReadLimit(file, f, toRead);
+    if (f.memory) {
+        const DWORD done = files.With(file.bits, [&](OpenFile *open) -> DWORD {
+            if (!open)
+                return 0;
+            const int64_t size = static_cast<int64_t>(open->memory->size());
+            const DWORD n = open->at >= size ? 0 : size - open->at < toRead ? static_cast<DWORD>(size - open->at) : toRead;
+            if (n > 0)
+                std::memcpy(buffer, open->memory->data() + open->at, n);
+            open->at += n;
+            return n;
+        });
+        reads.calls.fetch_add(1, std::memory_order_relaxed);
+        reads.bytes.fetch_add(done, std::memory_order_relaxed);
+        if (read)
+            *read = done;
+        return TRUE;
+    }
     // Like the kernel call: the count asked for, or less at the end of the file. A regular
     // file gives that in one system read.
     DWORD done = 0;
@@ -175,15 +238,15 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
 {
-    int fd = Lookup(file).fd;
-    if (fd < 0 || PlatformCallFails(CallSetFilePointer))
+    const OpenFile f = Lookup(file);
+    if (!f.Open() || PlatformCallFails(CallSetFilePointer))
         return INVALID_SET_FILE_POINTER;
     int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
                                                        static_cast<uint32_t>(distance))
                                 : distance;
     int64_t from = 0;
     if (method == FILE_CURRENT || method == FILE_END) {
-        off_t at = ::lseek(fd, 0, method == FILE_CURRENT ? SEEK_CUR : SEEK_END);
+        const int64_t at = method == FILE_CURRENT ? Position(f) : f.memory ? RegularSize(f) : ::lseek(f.fd, 0, SEEK_END);
         if (at < 0)
             return INVALID_SET_FILE_POINTER;
         from = at;
@@ -199,7 +262,12 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
     // Asking where the file stands (no move from here or from the end) is one system call; the
     // position is there already.
     const bool there = move == 0 && method != FILE_BEGIN;
-    if (!there && ::lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0)
+    if (f.memory && !there)
+        files.With(file.bits, [&](OpenFile *open) {
+            if (open)
+                open->at = target;
+        });
+    else if (!there && ::lseek(f.fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return INVALID_SET_FILE_POINTER;
     if (distanceHigh)
         *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
@@ -209,7 +277,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 // Regular files are disk files, the only ones with a size; the rest have none.
 DWORD GetFileType(HANDLE file)
 {
-    int fd = Lookup(file).fd;
+    const OpenFile f = Lookup(file);
+    if (f.memory)
+        return FILE_TYPE_DISK;
+    const int fd = f.fd;
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return FILE_TYPE_UNKNOWN;
@@ -226,11 +297,10 @@ DWORD GetFileType(HANDLE file)
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    int fd = Lookup(file).fd;
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    const int64_t regular = RegularSize(Lookup(file));
+    if (regular < 0)
         return INVALID_FILE_SIZE;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t size = static_cast<uint64_t>(regular);
     if (sizeHigh)
         *sizeHigh = static_cast<DWORD>(size >> 32);
     return static_cast<DWORD>(size);  // without the high part, the low 32 bits alone
@@ -241,6 +311,21 @@ BOOL CloseHandle(HANDLE object)
     std::unique_ptr<OpenFile> f = files.Remove(object.bits);
     if (!f)
         return FALSE;
-    ::close(f->fd);
+    if (f->fd >= 0)
+        ::close(f->fd);
     return TRUE;
+}
+
+PlatformMemoryFile::PlatformMemoryFile(std::vector<uint8_t> bytes)
+{
+    auto held = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    const std::lock_guard<std::mutex> lock(memoryFilesTaken);
+    name_ = "/dev/null/<memory file " + std::to_string(++memoryFilesMade) + ">";
+    memoryFiles.emplace(name_, std::move(held));
+}
+
+PlatformMemoryFile::~PlatformMemoryFile()
+{
+    const std::lock_guard<std::mutex> lock(memoryFilesTaken);
+    memoryFiles.erase(name_);
 }

@@ -81,9 +81,7 @@ bool SheetPng(const std::string &title, const std::vector<SheetEntry> &entries, 
               int32_t dpi, std::vector<uint8_t> &bytes, std::string &error)
 {
     PixelSize size;
-    const int32_t width = static_cast<int32_t>(int64_t(layout.width) * layout.scaleNum / layout.scaleDen);
-    const int32_t height = static_cast<int32_t>(int64_t(layout.height) * layout.scaleNum / layout.scaleDen);
-    if (!RasterPixels(width, height, RasterScale{dpi, 0}, size, error))
+    if (!SheetPixels(layout, dpi, size, error))
         return false;
     const double sx = double(size.width) / layout.width, sy = double(size.height) / layout.height;
     BgraImage image;

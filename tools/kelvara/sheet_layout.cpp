@@ -53,3 +53,10 @@ SheetLayout LayOutSheet(const std::vector<SheetPicture> &pictures)
     layout.scaleDen = static_cast<int32_t>(den);
     return layout;
 }
+
+bool SheetPixels(const SheetLayout &layout, int32_t dpi, PixelSize &size, std::string &error)
+{
+    const int32_t width = static_cast<int32_t>(int64_t(layout.width) * layout.scaleNum / layout.scaleDen);
+    const int32_t height = static_cast<int32_t>(int64_t(layout.height) * layout.scaleNum / layout.scaleDen);
+    return RasterPixels(width, height, RasterScale{dpi, 0}, size, error);
+}

@@ -4,7 +4,10 @@
 // the pictures' own, 2160 to the inch.
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "raster.h"
 
 constexpr int32_t SheetMargin = 1080;      // half an inch
 constexpr int32_t SheetGap = 720;          // a third of an inch between cells
@@ -31,3 +34,6 @@ struct SheetPicture {
     int32_t width, height;
 };
 SheetLayout LayOutSheet(const std::vector<SheetPicture> &pictures);
+
+// The page's pixels at `dpi`, scaled as the layout says; false with the reason when too large.
+bool SheetPixels(const SheetLayout &layout, int32_t dpi, PixelSize &size, std::string &error);

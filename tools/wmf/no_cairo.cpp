@@ -1,5 +1,5 @@
-// Builds without cairo (kelvara.exe, the web module) write WMF and SVG only: PNG and PDF are
-// drawn by cairo, which those builds do not have.
+// The web module writes WMF and SVG only: PNG and PDF are drawn by cairo, which it does not
+// have (kelvara.exe draws its PNG by GDI, tools/gdi).
 #include "picture_file.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The contents of a picture's file in any of its formats: the placeable .wmf, the metafile
-// played into an .svg, or (through cairo, on Linux only) a .png or a .pdf. Header-only, so that
-// every host that writes pictures shares it as it is.
+// played into an .svg, or drawn into a .png (by cairo on Linux, by GDI on Windows) or a .pdf
+// (by cairo, on Linux only). Header-only, so that every host that writes pictures shares it as
+// it is.
 
 #include <cstdint>
 #include <string>
@@ -49,13 +50,15 @@ inline bool PictureFormatOfPath(const std::string &path, PictureFormat &format)
     return PictureFormatNamed(ending, format);
 }
 
-// PNG and PDF, drawn by cairo; a PNG carries `title` (UTF-8) as its title. Linked into the
-// Linux tools; where cairo is absent (kelvara.exe) it fails with the reason.
+// PNG and PDF, drawn by cairo (cairo_picture_file.cpp); a PNG carries `title` (UTF-8) as its
+// title. kelvara.exe draws PNG by GDI instead (tools/gdi/picture_file_gdi.cpp) and refuses PDF;
+// the web module refuses both (no_cairo.cpp). Each fails with the reason.
 bool CairoPictureBytes(PictureFormat format, const std::vector<uint8_t> &bits, int32_t right, int32_t bottom,
                        const RasterScale &scale, std::string_view title, std::vector<uint8_t> &bytes,
                        std::string &error);
 
-// Whether this build writes `format`: WMF and SVG everywhere, PNG and PDF where cairo is linked.
+// Whether this build writes `format`: WMF and SVG everywhere, PNG where cairo or GDI draws it,
+// PDF where cairo is linked.
 // False with the reason in `why`.
 bool PictureFormatWritten(PictureFormat format, std::string &why);
 

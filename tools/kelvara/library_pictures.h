@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "imported_picture.h"
 #include "kelvara.h"
-#include "library_picture.h"
 #include "listing.h"
-#include "picture.h"
 
+struct LibraryPicture {
+    std::string name;         // UTF-8, as people read it
+    bool drawn = false;       // false: `error` says why
+    ImportedPicture picture;
+    std::string error;
+};
 
 // The listing of a library that holds graphics, its names in the code page: 0, or the exit
 // status after the failure has been reported on stderr.

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "imported_picture.h"
 #include "library/reader.h"
-#include "library_picture.h"
-
 
 // Renders graphic `index` with DrawGraphic onto a new metafile; throws FilterError.
 ImportedPicture ImportPicture(const char *library, int32_t index, ProgressCallback progress);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library_picture.h"
+#include "library_pictures.h"
 #include "raster.h"
 
 // The graphics a library of more than one shows: the first four.

@@ -18,8 +18,7 @@
 
 namespace {
 
-// Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
-constexpr ProcessLimits Limits{1, 2, uint64_t(256) << 20};
+constexpr ProcessLimits Limits{ThumbnailCpuSeconds, ThumbnailWallSeconds, ThumbnailMemoryBytes};
 
 constexpr Option ThumbnailOptions[] = {
     {"size", 0, "N", "the square's side in pixels, 1 to 2048 (default 256)"},

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "imported_picture.h"
 #include "kelvara.h"
 #include "library_listing.h"
 #include "listing.h"
-#include "picture.h"
 
 struct LibraryPicture {
     std::string name;         // UTF-8, as people read it

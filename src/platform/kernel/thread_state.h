@@ -40,7 +40,10 @@ public:
         return state;
     }
 
-    // The same, throwing bad_alloc where Find gives null.
+    // This thread's T when it has been made; never makes it, so never allocates.
+    static T *Made() noexcept { return ThisThread(); }
+
+    // The same as Find, throwing bad_alloc where Find gives null.
     static T &Get()
     {
         if (T *state = Find())

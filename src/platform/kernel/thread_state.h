@@ -41,7 +41,11 @@ public:
     }
 
     // This thread's T when it has been made; never makes it, so never allocates.
-    static T *Made() noexcept { return ThisThread(); }
+    static T *Made() noexcept
+    {
+        const Key &key = TheKey();
+        return key.made ? static_cast<T *>(pthread_getspecific(key.key)) : nullptr;
+    }
 
     // The same as Find, throwing bad_alloc where Find gives null.
     static T &Get()

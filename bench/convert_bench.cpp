@@ -2,6 +2,7 @@
 // file system's floor: the same files (names, sizes, folder) written by as many threads and
 // nothing else; and `kelvara import` of one large graphic against the same import in process.
 #include <atomic>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -56,6 +57,20 @@ bool Run(const std::vector<std::string> &args)
 
 void RemoveFolder(const std::string &folder) { Run({"/bin/rm", "-rf", folder}); }
 
+// The folders gone and their file system's dirty pages and journal written out, so that what
+// one timed part leaves to the kernel (tens of thousands of files to write back or free) is not
+// done in the next one's time: each part starts on a settled file system.
+void Settle(const std::string &parent, std::initializer_list<std::string> folders)
+{
+    for (const std::string &folder : folders)
+        RemoveFolder(folder);
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 struct OutputFile {
     std::string name;
     size_t size;
@@ -105,10 +120,15 @@ void WriteFiles(const std::string &folder, const std::vector<OutputFile> &files,
     ::close(dir);
 }
 
-std::string ScratchFolder(const char *what)
+std::string ScratchParent()
 {
     const char *tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvara-bench-" + what + "-" + std::to_string(::getpid());
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string ScratchFolder(const char *what)
+{
+    return ScratchParent() + "/kelvara-bench-" + what + "-" + std::to_string(::getpid());
 }
 
 // convert --jobs threads of `count` graphics; counters: µs a graphic, and the floor's ratio.
@@ -120,8 +140,7 @@ void ConvertAgainstFloor(benchmark::State &state, int32_t count, int threads)
                                         std::to_string(threads), "--quiet"};
     bench::PairedRun run(state);
     for (auto _ : state) {
-        RemoveFolder(out);
-        RemoveFolder(floor);
+        Settle(ScratchParent(), {out, floor});
         bool ok = false;
         run.Subject([&] { ok = Run(args); });
         const std::vector<OutputFile> files = FilesOf(out);
@@ -129,6 +148,7 @@ void ConvertAgainstFloor(benchmark::State &state, int32_t count, int threads)
             state.SkipWithError("the conversion fails");
             break;
         }
+        Settle(ScratchParent(), {out});
         run.Yardstick("write_files", [&] { WriteFiles(floor, files, threads); });
     }
     RemoveFolder(out);

@@ -190,8 +190,9 @@ void WatchBar(HWND bar, int32_t position)
         PostMessageA(GetParent(bar), WM_COMMAND, IDCANCEL, 0);
 }
 
-// The graphic's metafile and bounds, imported as a host imports it.
-HostedImport Import(const kelvara_library &library, int index, const Progress *progress)
+// The graphic's metafile and bounds, imported as a host imports it; with `kept`, the metafile
+// is kept there instead of copied out.
+HostedImport Import(const kelvara_library &library, int index, const Progress *progress, KeptMetafile *kept = nullptr)
 {
     const std::lock_guard<std::mutex> lock(filterSequence);
     struct Watch {
@@ -209,7 +210,7 @@ HostedImport Import(const kelvara_library &library, int index, const Progress *p
     } watch(progress);
     ImportDialogs dialogs;
     dialogs.progress = progress != nullptr;
-    HostedImport picture = ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs);
+    HostedImport picture = ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs, kept);
     if (picture.result == 0 && index >= 0 && static_cast<size_t>(index) < library.sizes.size()) {
         const std::lock_guard<std::mutex> taking(library.sizesTaken);
         library.sizes[static_cast<size_t>(index)] = {picture.right, picture.bottom};
@@ -255,6 +256,7 @@ bool ReadOptions(const kelvara_render_options *options, PictureFormat byPath, Re
 struct Prepared {
     PictureFormat format;
     HostedImport picture;
+    KeptMetafile kept;           // WMF: the metafile, written from where it lies, not copied
     SvgSurvey survey;            // SVG: written as it is made, after this survey
     std::string title;           // the graphic's name, as its SVG's and PDF's title
     std::vector<uint8_t> bytes;  // PNG and PDF: the file
@@ -265,7 +267,8 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
     if (!library)
         return KELVARA_INVALID_ARGUMENT;
     out.format = r.format;
-    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr);
+    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr,
+                         r.format == PictureFormat::Wmf ? &out.kept : nullptr);
     if (out.picture.result != 0)
         return out.picture.result;
     // A format this build does not write (PNG and PDF without cairo), or a raster too large at
@@ -310,7 +313,7 @@ int Emit(const Prepared &prepared, Writer &to)
     case PictureFormat::Wmf: {
         const std::vector<uint8_t> header = PlaceableHeader(p.right, p.bottom);
         to.Put(header.data(), header.size());
-        to.Put(p.metafileBits.data(), p.metafileBits.size());
+        to.Put(prepared.kept.bits.data(), prepared.kept.bits.size());
         break;
     }
     case PictureFormat::Svg: {

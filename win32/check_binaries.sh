@@ -51,8 +51,9 @@ if [[ -n $thumbnails ]]; then
     exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
         sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')
     [[ $exports == "DllCanUnloadNow DllGetClassObject " ]] || fail "$(basename "$thumbnails") exports $exports"
+    # A COM server: COM itself (ole32) too.
     while read -r name; do
-        [[ $name =~ $system_dlls ]] || fail "$(basename "$thumbnails") needs $name"
+        [[ $name =~ $system_dlls || $name == ole32.dll ]] || fail "$(basename "$thumbnails") needs $name"
     done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 fi
 

@@ -154,6 +154,8 @@ struct LibraryReader {
     int32_t ScaledY(int32_t v) const;
     void AppendScaledPoint(int32_t x, int32_t y);
     void ReadScaledPoints(int32_t &x, int32_t &y, uint8_t style, int32_t n);
+    // The same points, stored not in the list but in a metafile record's form at `record`.
+    void ReadScaledPointsToRecord(int32_t &x, int32_t &y, uint8_t style, int32_t n, uint8_t *record);
     void ReadPoint(int32_t &x, int32_t &y, uint8_t style);
     void ReadControlPoints(int32_t &x, int32_t &y, uint8_t style, POINT (&control)[3]);
     void ReadBytePoint(int32_t &x, int32_t &y);
@@ -163,6 +165,7 @@ struct LibraryReader {
     bool DrawPath(int32_t &x, int32_t &y);
     void DrawCurveSegment(int32_t &x, int32_t &y, uint8_t style);
     void EmitPointList(uint8_t style);
+    bool DrawPointsInRecord(int32_t &x, int32_t &y, uint8_t style, int32_t n, bool line);
 
     // ---- pens and brushes (render/pens_and_brushes.cpp) ----
     void BeginDrawing(HDC surface);

@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstring>
+
 #include "library/reader.h"
 #include "render/axis_scale.h"
 #include "common/wrapping.h"
@@ -116,27 +119,82 @@ int32_t DecodePoint(const uint8_t *p, int32_t &x, int32_t &y)
     }
 }
 
+// Where the bulk decoder stores its points: the shape's list, or a metafile record's points as
+// the record holds them (the low 16 bits of x, then of y, least significant byte first).
+struct ToList {
+    POINT *list;
+    void Put(int32_t i, int32_t x, int32_t y) const { list[i] = {x, y}; }
+};
+
+struct ToRecord {
+    uint8_t *record;
+    void Put(int32_t i, int32_t x, int32_t y) const
+    {
+        const auto ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint16_t words[2] = {static_cast<uint16_t>(ux), static_cast<uint16_t>(uy)};
+            std::memcpy(record + 4 * i, words, 4);
+        } else {
+            uint8_t *at = record + 4 * i;
+            at[0] = static_cast<uint8_t>(ux);
+            at[1] = static_cast<uint8_t>(ux >> 8);
+            at[2] = static_cast<uint8_t>(uy);
+            at[3] = static_cast<uint8_t>(uy >> 8);
+        }
+    }
+};
+
 // Decodes, scales and stores points while the bytes in place hold a whole point of any
 // form; returns how many.
-template <uint8_t Encoding>
-int32_t DecodeInPlace(LibraryReader &r, int32_t &x, int32_t &y, int32_t n, const AxisScale &sx, const AxisScale &sy)
+template <uint8_t Encoding, class Out>
+int32_t DecodeInPlace(LibraryReader &r, int32_t &x, int32_t &y, int32_t n, const AxisScale &sx, const AxisScale &sy,
+                      Out out)
 {
     int32_t available = 0;
     const uint8_t *p = r.BytesInPlace(available);
     const int32_t last = available - MostPointBytes;  // the last offset a point may start at
-    POINT *out = r.points + r.pointCount;
+    const int32_t first = r.pointCount;
     int32_t cx = x, cy = y;  // in registers: the stores into the list could alias x and y
     int32_t used = 0, done = 0;
     for (; done < n && used <= last; ++done) {
         used += DecodePoint<Encoding>(p + used, cx, cy);
-        out[done].x = sx(cx);
-        out[done].y = sy(cy);
+        out.Put(first + done, sx(cx), sy(cy));
     }
     x = cx;
     y = cy;
     r.pointCount += done;
     r.TakeInPlace(used);
     return done;
+}
+
+// n points of the style's encoding decoded, scaled and stored, as n rounds of ReadPoint and
+// AppendScaledPoint would: the same points, bytes, budget and errors. Where a whole point is in
+// place they are done in one pass; the rest, at the ends of the window, of the read-ahead
+// buffer and of the budget, and past the list's capacity, take the reads of one point each.
+template <class Out>
+void ReadScaledPointsInto(LibraryReader &r, int32_t &x, int32_t &y, uint8_t style, int32_t n, Out out)
+{
+    const AxisScale sx = XScale(r), sy = YScale(r);
+    const uint8_t encoding = style & StyleEncoding;
+    while (n > 0) {
+        const int32_t room = r.pointCapacity - r.pointCount;
+        const int32_t bulk = n < room ? n : room;
+        int32_t done = 0;
+        if (encoding == 0x00)
+            done = DecodeInPlace<0x00>(r, x, y, bulk, sx, sy, out);
+        else if (encoding == 0x04)
+            done = DecodeInPlace<0x04>(r, x, y, bulk, sx, sy, out);
+        else if (encoding == 0x08)
+            done = DecodeInPlace<0x08>(r, x, y, bulk, sx, sy, out);
+        n -= done;
+        if (n > 0) {
+            r.ReadPoint(x, y, style);
+            if (r.pointCount >= r.pointCapacity)
+                throw FilterError(BadFileData);  // as AppendPoint
+            out.Put(r.pointCount++, r.ScaledX(x), r.ScaledY(y));
+            --n;
+        }
+    }
 }
 
 // Decodes count points into `out` where the bytes in place hold them all at their longest;
@@ -176,29 +234,12 @@ void LibraryReader::ReadControlPoints(int32_t &x, int32_t &y, uint8_t style, POI
     }
 }
 
-// n points of the style's encoding decoded, scaled and appended, as n rounds of ReadPoint and
-// AppendScaledPoint would: the same points, bytes, budget and errors. Where a whole point is in
-// place they are done in one pass; the rest, at the ends of the window, of the read-ahead
-// buffer and of the budget, and past the list's capacity, take the reads of one point each.
 void LibraryReader::ReadScaledPoints(int32_t &x, int32_t &y, uint8_t style, int32_t n)
 {
-    const AxisScale sx = XScale(*this), sy = YScale(*this);
-    const uint8_t encoding = style & StyleEncoding;
-    while (n > 0) {
-        const int32_t room = pointCapacity - pointCount;
-        const int32_t bulk = n < room ? n : room;
-        int32_t done = 0;
-        if (encoding == 0x00)
-            done = DecodeInPlace<0x00>(*this, x, y, bulk, sx, sy);
-        else if (encoding == 0x04)
-            done = DecodeInPlace<0x04>(*this, x, y, bulk, sx, sy);
-        else if (encoding == 0x08)
-            done = DecodeInPlace<0x08>(*this, x, y, bulk, sx, sy);
-        n -= done;
-        if (n > 0) {
-            ReadPoint(x, y, style);
-            AppendScaledPoint(x, y);
-            --n;
-        }
-    }
+    ReadScaledPointsInto(*this, x, y, style, n, ToList{points});
+}
+
+void LibraryReader::ReadScaledPointsToRecord(int32_t &x, int32_t &y, uint8_t style, int32_t n, uint8_t *record)
+{
+    ReadScaledPointsInto(*this, x, y, style, n, ToRecord{record});
 }

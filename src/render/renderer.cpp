@@ -55,6 +55,8 @@ void DrawPointList(LibraryReader &r, uint8_t code, int32_t &x, int32_t &y)
         style |= StylePen;  // an open line is always drawn with the pen
     r.SelectStyle(style);
     r.AllocatePoints(n);
+    if (r.DrawPointsInRecord(x, y, style, n, code == OpPolyline))
+        return;
     r.ReadScaledPoints(x, y, style, n);
     if (code == OpPolyline)
         r.EmitPolyline();

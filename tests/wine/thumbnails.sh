@@ -45,7 +45,7 @@ for library in Дом Один; do
         fail "$library: the host failed: $line"
     echo "$library: $line"
     "$native" thumbnail "$work/Клипарт/$library.kqlib" "$work/$library-linux.png"
-    python3 "$here/thumbnails/compare_pixels.py" "$out" "$work/$library-linux.png" 9 ||
+    python3 "$here/thumbnails/compare_pixels.py" "$out" "$work/$library-linux.png" 7 ||
         fail "$library: the thumbnail is not the Linux kelvara's"
 done
 

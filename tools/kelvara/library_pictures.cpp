@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "file_status.h"
 #include "library_path.h"
+#include "picture.h"
 #include "shown_text.h"
 
 int ReadGraphicsListing(const char *library, int codePage, Listing &listing)

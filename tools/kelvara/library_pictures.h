@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "imported_picture.h"
 #include "kelvara.h"
 #include "listing.h"
-#include "picture.h"
 
 struct LibraryPicture {
     std::string name;         // UTF-8, as people read it

@@ -79,12 +79,18 @@ int CombiningClass(char32_t cp)
 
 char32_t SimpleFold(char32_t cp)
 {
+    if (cp < 0x80)  // ASCII folds only its capitals, to the small letters
+        return cp >= U'A' && cp <= U'Z' ? cp + (U'a' - U'A') : cp;
     const FoldRow *f = Find(caseFolds, cp, &FoldRow::cp);
     return f ? f->folded : cp;
 }
 
 std::u32string Nfc(std::u32string_view text)
 {
+    // Below U+0300 every character is a starter that normalisation gives back as it is, and
+    // none is the second of a composition: such text, most names, is its own NFC.
+    if (std::all_of(text.begin(), text.end(), [](char32_t cp) { return cp < 0x300; }))
+        return std::u32string(text);
     std::u32string d;
     for (const char32_t cp : text)
         Decompose(cp, d);

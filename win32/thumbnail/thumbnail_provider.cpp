@@ -13,9 +13,8 @@
 
 #include "common/errors.h"
 #include "platform/hooks/heap_budget.h"
+#include "library_thumbnail.h"
 #include "thumbnail_clsid.h"
-#include "thumbnail_drawing.h"
-#include "thumbnail_pictures.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ HRESULT ReadStream(IStream *stream, const ThumbnailLimits &limits, const Thumbna
     if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
         if (stat.cbSize.QuadPart > limits.streamBytes)
             return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-        bytes.reserve(size_t(stat.cbSize.QuadPart));
+        bytes.reserve(size_t(stat.cbSize.QuadPart) + ChunkBytes);  // the last read's room too: no copy
     }
     LARGE_INTEGER start{};
     if (const HRESULT hr = stream->Seek(start, STREAM_SEEK_SET, nullptr); FAILED(hr))
@@ -152,10 +151,7 @@ public:
                 std::vector<uint8_t> library;
                 if (const HRESULT hr = ReadStream(stream_, limits, deadline, library); FAILED(hr))
                     return hr;
-                std::vector<ThumbnailPicture> pictures;
-                if (const int code = ThumbnailPictures(std::move(library), deadline, pictures))
-                    return FromFilterCode(code);
-                if (const int code = DrawThumbnail(pictures, side, pixels))
+                if (const int code = LibraryThumbnailPixels(std::move(library), side, deadline, pixels))
                     return FromFilterCode(code);
             }
             if (const HRESULT hr = Bitmap(pixels, side, *bitmap); FAILED(hr))

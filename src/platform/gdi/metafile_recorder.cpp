@@ -88,6 +88,25 @@ bool RecordPoints(MetafileRecorder &recorder, MetaFunction function, const POINT
     return true;
 }
 
+// The room is had only while the record fits what the bits hold already, so that writing the
+// record itself allocates nothing and moves nothing: the points stay where they were put.
+uint32_t PointRecordWords(uint16_t count) { return MetaRecordHeaderWords + 1 + 2 * uint32_t(count); }
+
+bool RecordPointsInRoom(MetafileRecorder &recorder, MetaFunction function, uint16_t count)
+{
+    const size_t offered = std::exchange(recorder.room, 0);
+    if (offered != recorder.bits.size() ||
+        recorder.bits.size() + 2 * size_t(PointRecordWords(count)) > recorder.bits.capacity()) {
+        recorder.lost = true;  // not the room offered: its points are not there
+        return false;
+    }
+    uint8_t *at = BeginRecord(recorder, function, PointRecordWords(count));
+    if (!at)
+        return false;
+    PutWord(at, count);
+    return true;
+}
+
 }  // namespace
 
 // ---- The records ----
@@ -143,6 +162,24 @@ bool RecordPolygon(MetafileRecorder &recorder, const POINT *points, uint16_t cou
 bool RecordPolyline(MetafileRecorder &recorder, const POINT *points, uint16_t count)
 {
     return RecordPoints(recorder, MetaPolyline, points, count);
+}
+
+uint8_t *RecordRoomForPoints(MetafileRecorder &recorder, uint16_t count)
+{
+    if (recorder.bits.size() + 2 * size_t(PointRecordWords(count)) > recorder.bits.capacity())
+        return nullptr;
+    recorder.room = recorder.bits.size();
+    return recorder.bits.data() + recorder.bits.size() + 2 * (MetaRecordHeaderWords + 1);
+}
+
+bool RecordPolygonInRoom(MetafileRecorder &recorder, uint16_t count)
+{
+    return RecordPointsInRoom(recorder, MetaPolygon, count);
+}
+
+bool RecordPolylineInRoom(MetafileRecorder &recorder, uint16_t count)
+{
+    return RecordPointsInRoom(recorder, MetaPolyline, count);
 }
 
 bool RecordEof(MetafileRecorder &recorder)
@@ -338,6 +375,12 @@ struct LastSurface {
 LastSurface *Last() noexcept { return ThreadState<LastSurface>::Find(); }
 
 }  // namespace
+
+MetafileRecorder *RecorderDrawnLast(HDC dc)
+{
+    const LastSurface *last = ThreadState<LastSurface>::Made();
+    return last && dc.bits != 0 && dc.bits == last->bits ? last->recorder.get() : nullptr;
+}
 
 HeldRecorder::HeldRecorder(HDC dc)
 {

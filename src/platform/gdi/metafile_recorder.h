@@ -43,6 +43,7 @@ struct MetafileRecorder {
     std::vector<TableSlot> slots;  // the object table
     HGDIOBJ pen, brush;            // the selected objects; a fresh surface has the defaults
     ScreenState screen;            // window surfaces only
+    size_t room = 0;               // where the points of a record in place were offered, 0 for none
 };
 
 // Arguments are recorded as their low 16 bits, in two's complement.
@@ -61,6 +62,12 @@ bool RecordPatBlt(MetafileRecorder &recorder, int x, int y, int width, int heigh
 bool RecordPolygon(MetafileRecorder &recorder, const POINT *points, uint16_t count);
 bool RecordPolyline(MetafileRecorder &recorder, const POINT *points, uint16_t count);
 bool RecordEof(MetafileRecorder &recorder);
+// In place (records_in_place.h): where the next record of `count` points has its points, when
+// the bits have the room; and that record, once its points are there, as RecordPolygon or
+// RecordPolyline would write it.
+uint8_t *RecordRoomForPoints(MetafileRecorder &recorder, uint16_t count);
+bool RecordPolygonInRoom(MetafileRecorder &recorder, uint16_t count);
+bool RecordPolylineInRoom(MetafileRecorder &recorder, uint16_t count);
 
 // ---- The object table ----
 // Selects a pen or brush, recording its create record into the lowest free slot first when the
@@ -93,6 +100,9 @@ private:
     std::shared_ptr<MetafileRecorder> kept_;  // a surface other than the thread's own
     int *calls_ = nullptr;                    // the thread's count of these, when it keeps one
 };
+// The surface dc names when it is the one this thread drew on last, or null; asks nothing of
+// the surface table and makes nothing, so it cannot fail.
+MetafileRecorder *RecorderDrawnLast(HDC dc);
 // Runs f(recorder) under the surface's lock, or returns `failed` when dc names no open surface.
 template <class R, class F>
 R WithRecorder(HDC dc, R failed, F f)

@@ -1,9 +1,11 @@
 // The GDI calls on a surface. Both kinds of surface record every call alike; they part only in
 // what a mapping or clipping call answers, at one point, AnswerAfterRecording.
+#include <atomic>
 #include <new>
 
 #include "platform/gdi/closed_metafiles.h"
 #include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/records_in_place.h"
 #include "platform/hooks/failure_injection.h"
 
 namespace {
@@ -41,7 +43,52 @@ BOOL RecordShape(HDC dc, PlatformCall call, const POINT *points, int count, Reco
     return Recorded(dc, [&](MetafileRecorder &recorder) { return record(recorder, points, uint16_t(stored)); });
 }
 
+std::atomic<bool> recordInPlace{true};
+thread_local uint64_t shapesInPlace = 0;  // plain bytes: nothing to clean up when the thread ends
+
+// Polygon's or Polyline's checks, in their order, for a record whose points are in place.
+template <class Record>
+BOOL RecordShapeInRoom(HDC dc, PlatformCall call, int count, Record record)
+{
+    if (PlatformCallFails(call))
+        return FALSE;
+    auto stored = static_cast<int16_t>(Low16(count));
+    if (stored < 0)
+        return FALSE;
+    const BOOL recorded = Recorded(dc, [&](MetafileRecorder &recorder) { return record(recorder, uint16_t(stored)); });
+    shapesInPlace += recorded ? 1 : 0;
+    return recorded;
+}
+
 }  // namespace
+
+void PlatformRecordInPlace(bool enabled) { recordInPlace.store(enabled, std::memory_order_relaxed); }
+
+uint64_t PlatformShapesRecordedInPlace() { return shapesInPlace; }
+
+// The thread holds the surface it drew on last, so it is found without the table and without
+// taking a reference; the offer is held by the recorder, and the call that records it checks
+// that it still stands.
+uint8_t *ShapeRecordRoom(HDC dc, int count)
+{
+    if (count < 2 || count > INT16_MAX || !recordInPlace.load(std::memory_order_relaxed))
+        return nullptr;
+    MetafileRecorder *recorder = RecorderDrawnLast(dc);
+    if (!recorder)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(recorder->mutex);
+    return recorder->open ? RecordRoomForPoints(*recorder, static_cast<uint16_t>(count)) : nullptr;
+}
+
+BOOL PolygonInRoom(HDC dc, int count)
+{
+    return RecordShapeInRoom(dc, CallPolygon, count, RecordPolygonInRoom);
+}
+
+BOOL PolylineInRoom(HDC dc, int count)
+{
+    return RecordShapeInRoom(dc, CallPolyline, count, RecordPolylineInRoom);
+}
 
 // We only record in memory: a file name is refused.
 HDC CreateMetaFileA(LPCSTR fileName)

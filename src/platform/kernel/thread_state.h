@@ -21,7 +21,10 @@ public:
         return slot ? slot : Make(slot);
     }
 
-    // The same, throwing bad_alloc where Find gives null.
+    // This thread's T when it has been made; never makes it, so never allocates.
+    static T *Made() noexcept { return ThisThread(); }
+
+    // The same as Find, throwing bad_alloc where Find gives null.
     static T &Get()
     {
         if (T *state = Find())

@@ -346,6 +346,17 @@ int Streams(const wchar_t *library)
             Fail("the trickling stream was not given up at the time limit");
     }
     {
+        // Just inside the provider's limit of 128 MiB: held whole, and drawn.
+        std::vector<uint8_t> padded = bytes;
+        padded.resize((size_t(128) << 20) - 4096);
+        Thumbnail t;
+        HeldStream large(std::move(padded), 0, (ULONGLONG(128) << 20) - 4096);
+        Ask(&large, 96, t);
+        std::printf("a stream of 128 MiB less 4 KiB: %s, %.3f s\n", Result(t.hr).c_str(), t.seconds);
+        if (t.hr != S_OK)
+            Fail("a library just inside the size limit", Result(t.hr));
+    }
+    {
         Thumbnail t;
         HeldStream huge(bytes, 0, ULONGLONG(1) << 30);
         Ask(&huge, 96, t);

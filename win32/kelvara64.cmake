@@ -75,7 +75,10 @@ add_test(NAME wine64.convert
 # Its PNGs, drawn by GDI and encoded by WIC in a 64-bit process: as the 32-bit exe's test.
 add_test(NAME wine64.gdi_png
   COMMAND bash ${wine}/gdi-png.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR} ${CMAKE_BINARY_DIR}/gdi-png)
-set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert wine64.gdi_png)
+add_test(NAME wine64.thumbnail
+  COMMAND bash ${wine}/thumbnail_verb.sh ${run} ${args} $<TARGET_FILE:kelvara_exe> ${KELVARA_NATIVE_DIR}
+          ${CMAKE_BINARY_DIR}/thumbnail-verb ${CMAKE_SOURCE_DIR}/samples/demo.kqlib)
+set(tests wine64.exe wine64.wide_paths wine64.versions wine64.installer wine64.view wine64.convert wine64.thumbnail wine64.gdi_png)
 foreach(script ${KELVARA_WINE_CLI_SCRIPTS})
   add_test(NAME wine64.cli_${script}
     COMMAND bash ${wine}/with_wine_kelvara.sh ${CMAKE_SOURCE_DIR}/tests/cli/${script}.sh ${run} ${args}

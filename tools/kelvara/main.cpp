@@ -92,11 +92,9 @@ const std::vector<Verb> &Verbs()
             {"convert", t.convertUsage.c_str(), t.convertSummary.c_str(), RunConvert},
             {"sheet", t.sheetUsage.c_str(), "every graphic of the library on one page at its physical size, named",
              RunSheet},
-#ifndef _WIN32
             {"thumbnail", "LIBRARY OUT.png [--size N]",
              "a small PNG of the first graphic, or of the first four, within tight limits on time and memory",
              RunThumbnail},
-#endif
             {"view", "LIBRARY", "show the library in the viewer page, in the default browser", RunView},
         };
     }();

@@ -10,6 +10,7 @@
 #include "library_pictures.h"
 #include "options.h"
 #include "output.h"
+#include "picture_file.h"
 #include "process_limits.h"
 #include "thumbnail.h"
 #include "thumbnail_drawing.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-// Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
-constexpr ProcessLimits Limits{1, 2, uint64_t(256) << 20};
+constexpr ProcessLimits Limits{ThumbnailCpuSeconds, ThumbnailWallSeconds, ThumbnailMemoryBytes};
 
 constexpr Option ThumbnailOptions[] = {
     {"size", 0, "N", "the square's side in pixels, 1 to 2048 (default 256)"},
@@ -26,6 +26,27 @@ constexpr Option ThumbnailOptions[] = {
 
 }  // namespace
 
+#ifdef _WIN32
+// kelvara.exe has no libkelvara: the graphics are listed and imported as sheet's are (through
+// kelvara.dll in the 32-bit build).
+int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
+{
+    Listing listing;
+    if (const int status = ReadGraphicsListing(library, codePage, listing))
+        return status;
+    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    std::string why;
+    try {
+        if (!ThumbnailPng(listing.name, ImportLibraryPictures(library, listing, count), size, png, why)) {
+            std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
+            return 1;
+        }
+    } catch (const std::bad_alloc &) {
+        return ReportFailure(library, OutOfMemory, true);
+    }
+    return 0;
+}
+#else
 int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
 {
     int status = 0;
@@ -44,6 +65,7 @@ int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vecto
     }
     return 0;
 }
+#endif
 
 int RunThumbnail(int argc, char **argv)
 {
@@ -66,6 +88,10 @@ int RunThumbnail(int argc, char **argv)
     if (const int status = CheckOperands(verb, args, {"LIBRARY", "OUT.png"}))
         return status;
     const char *library = args.operands[0], *out = args.operands[1];
+    if (std::string why; !PictureFormatWritten(PictureFormat::Png, why)) {
+        std::fprintf(stderr, "kelvara: %s: %s\n", out, why.c_str());
+        return 2;
+    }
     if (!LimitThisProcess(Limits)) {
         std::fprintf(stderr, "kelvara: cannot limit this process\n");
         return 1;

@@ -1,14 +1,14 @@
 #pragma once
 // A library's thumbnail from its bytes in memory, as `kelvara thumbnail` draws it (the first
 // graphic, or the first four two by two, transparent around them), within the limits of a
-// thumbnail drawn inside another program's process (limits.h). Plain data only: the caller
+// thumbnail drawn inside another program's process (thumbnail_limits.h). Plain data only: the caller
 // talks to the shell through Windows' own headers, which the filter's platform layer cannot
 // stand beside.
 
 #include <cstdint>
 #include <vector>
 
-#include "limits.h"
+#include "thumbnail_limits.h"
 
 // The thumbnail's size x size pixels, premultiplied BGRA, rows top to bottom, into `pixels`.
 // 0, or the filter's code: that of a library whose graphics cannot be listed (none at all is

@@ -1,7 +1,7 @@
 // kelvara_thumbnail.dll: Explorer's thumbnails of Kelvara libraries. An in-process COM server
 // whose one class is a thumbnail provider (IThumbnailProvider), handed the library as a stream
 // (IInitializeWithStream, the only way Explorer's isolated thumbnail host starts a provider). It
-// runs inside a process that is not ours: every limit is kept from within (limits.h), nothing
+// runs inside a process that is not ours: every limit is kept from within (thumbnail_limits.h), nothing
 // thrown leaves a method, and a library that cannot be drawn is an error HRESULT.
 #include <windows.h>
 #include <propsys.h>

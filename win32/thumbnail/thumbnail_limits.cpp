@@ -1,4 +1,4 @@
-#include "limits.h"
+#include "thumbnail_limits.h"
 
 #include <pthread.h>  // clock_gettime's thread clock, from winpthreads
 

@@ -1,11 +1,14 @@
 #pragma once
 // What drawing one thumbnail may take inside the process that asked for it (Explorer's thumbnail
-// host), which it must never end: the limits `kelvara thumbnail` puts on its own process, kept
-// from within. Past the time the drawing is cancelled; past the memory an allocation fails.
+// host), which it must never end: the limits `kelvara thumbnail` puts on its own process
+// (thumbnail.h), kept from within. Past the time the drawing is cancelled; past the memory an
+// allocation fails.
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+
+#include "thumbnail.h"
 
 struct ThumbnailLimits {
     int cpuSeconds;       // this thread's CPU time
@@ -14,8 +17,9 @@ struct ThumbnailLimits {
     uint64_t streamBytes;  // the largest library read: its bytes are held in memory
 };
 
-// Well past what any real library takes (a few tens of milliseconds, a few tens of MiB).
-constexpr ThumbnailLimits ProviderLimits{1, 2, size_t(256) << 20, uint64_t(128) << 20};
+// The library's bytes are held in memory, within the memory: half of it at most.
+constexpr ThumbnailLimits ProviderLimits{ThumbnailCpuSeconds, ThumbnailWallSeconds, size_t(ThumbnailMemoryBytes),
+                                         ThumbnailMemoryBytes / 2};
 
 // The time limits of one thumbnail, from when it is made, on the thread that made it.
 class ThumbnailDeadline {

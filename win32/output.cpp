@@ -13,6 +13,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include "moved_file.h"
 #include "output.h"
 #include "wide_text.h"
 
@@ -121,26 +122,5 @@ bool WriteOutputFilled(const std::string &path, const OutputFill &fill, std::str
         why = std::strerror(errno);
         return false;
     }
-    bool ok;
-    try {
-        ok = fill(fd);
-    } catch (...) {
-        _close(fd);
-        _wunlink(temp.c_str());
-        throw;
-    }
-    int saved = errno;
-    if (_close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && !MoveFileExW(temp.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        ok = false;
-        saved = EACCES;
-    }
-    if (!ok) {
-        _wunlink(temp.c_str());
-        why = std::strerror(saved);
-    }
-    return ok;
+    return FillAndMove(fd, temp, destination, fill, why);
 }

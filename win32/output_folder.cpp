@@ -14,6 +14,7 @@
 #include <io.h>
 #include <string>
 
+#include "moved_file.h"
 #include "output.h"
 #include "output_folder.h"
 #include "wide_text.h"
@@ -21,26 +22,6 @@
 namespace {
 
 std::atomic<uint32_t> tempSerial{0};
-
-// Windows' own errors in the C runtime's words, as the Linux host tells them.
-int ErrnoOf(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY: return ENOENT;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return ENOMEM;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    default: return EACCES;
-    }
-}
 
 std::string Reason(DWORD error) { return std::strerror(ErrnoOf(error)); }
 
@@ -185,28 +166,7 @@ bool WriteFolderFileFilled(const OutputFolder &folder, const std::string &name, 
         why = std::strerror(ENOMEM);
         return false;
     }
-    bool ok;
-    try {
-        ok = fill(fd);
-    } catch (...) {
-        _close(fd);
-        DeleteFileW(temp.c_str());
-        throw;
-    }
-    int saved = errno;
-    if (_close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && !MoveFileExW(temp.c_str(), (folder.path + WideFromUtf8(name)).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        ok = false;
-        saved = ErrnoOf(GetLastError());
-    }
-    if (!ok) {
-        DeleteFileW(temp.c_str());
-        why = std::strerror(saved);
-    }
-    return ok;
+    return FillAndMove(fd, temp, folder.path + WideFromUtf8(name), fill, why);
 }
 
 // The entry is first replaced by an empty file of our own (a move replaces a link, never what

@@ -3,8 +3,8 @@
 #
 # Explorer's thumbnails under 64-bit Wine: the provider registered for the user as the installer
 # registers it (from a folder with a Cyrillic name), and a host that asks for thumbnails as
-# Explorer does (kelvara_thumbnail_host). The thumbnails of the samples are those the Linux
-# kelvara draws; every hostile library gives what the Linux thumbnailer gives for it (a thumbnail,
+# Explorer does (kelvara_thumbnail_host). The thumbnails of the samples are kelvara.exe's, pixel
+# for pixel, and those the Linux kelvara draws, within a few edge pixels; every hostile library gives what the Linux thumbnailer gives for it (a thumbnail,
 # or no thumbnail and the same code), and the host, which asks for them round after round,
 # survives and holds no more than before; streams that trickle in or are too large are given up.
 set -euo pipefail
@@ -44,7 +44,14 @@ for library in Дом Один; do
     line=$(wine_run "$host" draw "$(windows "$work/Клипарт/$library.kqlib")" "$(windows "$out")" | tr -d '\r') ||
         fail "$library: the host failed: $line"
     echo "$library: $line"
+    # kelvara.exe draws by the same code: its PNG holds the same pixels.
+    wine_run "$exe" thumbnail "$(windows "$work/Клипарт/$library.kqlib")" "$(windows "$work/$library-exe.png")" ||
+        fail "$library: kelvara.exe thumbnail failed"
+    echo -n "against kelvara.exe thumbnail: "
+    python3 "$here/thumbnails/compare_pixels.py" "$out" "$work/$library-exe.png" exact ||
+        fail "$library: the thumbnail is not kelvara.exe's"
     "$native" thumbnail "$work/Клипарт/$library.kqlib" "$work/$library-linux.png"
+    echo -n "against the Linux kelvara thumbnail: "
     python3 "$here/thumbnails/compare_pixels.py" "$out" "$work/$library-linux.png" 7 ||
         fail "$library: the thumbnail is not the Linux kelvara's"
 done

@@ -1,5 +1,6 @@
 #include "gdi_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "metafile_player.h"
@@ -18,7 +19,8 @@ LONG DeviceCoordinate(double v)
 class GdiCanvas final : public MetafileCanvas {
 public:
     GdiCanvas(HDC dc, int32_t right, int32_t bottom, const DevicePlacement &placement, int32_t hairline)
-        : dc(dc), right(right), bottom(bottom), bounds(placement), mapping(placement), hairline(hairline)
+        : dc(dc), right(right), bottom(bottom), bounds(placement), mapping(placement), hairline(hairline),
+          widest(2 * std::hypot(right * placement.sx, bottom * placement.sy))
     {
         saved = SaveDC(dc);
         SelectObject(dc, GetStockObject(NULL_PEN));
@@ -53,7 +55,7 @@ public:
     {
         HPEN made = nullptr;
         if (!p.none) {
-            const double width = std::fabs(p.width * mapping.sx);
+            const double width = std::min(std::fabs(p.width * mapping.sx), widest);
             const bool thin = p.width == 0 || width < hairline;
             const LOGBRUSH solid{BS_SOLID, p.color & 0xFFFFFFu, 0};
             const DWORD ends = thin && p.width == 0 ? PS_ENDCAP_FLAT : PS_ENDCAP_ROUND;
@@ -106,6 +108,12 @@ private:
     int32_t right, bottom;
     DevicePlacement bounds, mapping;
     int32_t hairline;
+    // The widest pen drawn, twice the picture's diagonal: from anywhere on the picture it covers
+    // the whole of it, so only a line off the picture could show the difference. GDI's cost of a
+    // wide pen grows faster than its width (under Wine one of a million pixels takes a quarter of
+    // a second, one of 3 million does not finish), and the widest pen a library has, on a graphic
+    // one unit across drawn 32767 pixels wide, is over a million.
+    double widest;
     int saved = 0;
     HPEN pen = nullptr;
     HBRUSH brush = nullptr;

@@ -8,9 +8,10 @@
 // (kelvara_part). A call that takes text (formats, paths) finds it in the input buffer, which
 // the caller fills after kelvara_input.
 //
-// A conversion is `kelvara convert`'s own: each graphic's metafile from libkelvara, played into
-// its files as convert plays it, and its manifest.json and index.html, those of an archive too,
-// written by its code.
+// A conversion is `kelvara convert`'s own: the library listed through libkelvara, its graphics
+// drawn from their records as convert draws them (one reader kept open, each record read once,
+// where an import by index would walk the directory again for every graphic), and its
+// manifest.json and index.html, those of an archive too, written by its code.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #include "archive_folders.h"
@@ -32,6 +34,7 @@
 #include "library_pictures.h"
 #include "listing.h"
 #include "manifest.h"
+#include "picture.h"
 #include "picture_file.h"
 #include "shown_text.h"
 
@@ -80,7 +83,9 @@ void AddPart(const std::vector<uint8_t> &bytes)
 struct WebConversion {
     Conversion conversion;
     std::vector<std::string> formats;  // svg and wmf are made here, png by the caller
-    OpenedLibrary library;             // open until the next conversion begins
+    std::vector<int32_t> recordOffsets;
+    std::vector<int64_t> recordEnds;
+    PictureReader reader;
 };
 WebConversion *conversion = nullptr;
 
@@ -251,7 +256,6 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
         const Listing listing = ListingOf(library.get());
         auto *c = new WebConversion;
         conversion = c;
-        c->library = std::move(library);
         const std::vector<std::string> fields = InputFields();
         const std::string &list = fields[0];
         c->conversion.libraryPath = fields.size() > 1 ? fields[1] : "";
@@ -263,8 +267,10 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
         c->conversion.libraryName = listing.name;
         c->conversion.kind = listing.kind;
         std::vector<std::string> names;
-        for (const ListedGraphic &g : listing.graphics)
+        for (const ListedGraphic &g : listing.graphics) {
             names.push_back(ascii ? g.bytes : g.name);
+            c->recordOffsets.push_back(g.offset);
+        }
         const std::vector<std::string> stems = UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable);
         c->conversion.graphics.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
@@ -275,6 +281,9 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
             answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
             answer.bytes.push_back('\n');
         }
+        struct stat st;
+        const bool known = ::stat(ConversionFile, &st) == 0;
+        c->recordEnds = RecordEnds(c->recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
     });
 }
 
@@ -291,7 +300,17 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
         GraphicResult &g = conversion->conversion.graphics[static_cast<size_t>(index)];
         g = Unconverted(g);
         ImportedPicture picture;
-        if (const FilterError code = ImportGraphic(conversion->library.get(), index, picture)) {
+        FilterError code = 0;
+        try {
+            const size_t i = static_cast<size_t>(index);
+            picture = ImportPictureAt(conversion->reader, ConversionFile, conversion->recordOffsets[i],
+                                      conversion->recordEnds[i]);
+        } catch (FilterError e) {
+            code = e;
+        } catch (const std::bad_alloc &) {
+            code = OutOfMemory;  // this graphic fails, as convert records it; the next may fit
+        }
+        if (code != 0) {
             g.error = FailureMessage(code);
             g.code = code;
             Fail(code, g.error);

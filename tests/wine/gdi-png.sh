@@ -9,6 +9,7 @@
 # with the coverage levels of 4 x 4 samples a pixel; and the sheet's PNG.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 runner=$1 session=$2 prefix=$3 exe=$4 native=$5 work=$6
 kelvara=$native/kelvara
 rm -rf "$work"
@@ -24,19 +25,7 @@ fail() {
 "$native/kelvara-testlib" named "$work/named.kqlib" Named "$(printf '\xc4\xee\xec')"
 
 # Every chunk but the pixels' own, as TYPE:HEX lines.
-chunks() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-at = 8
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    if kind != b"IDAT":
-        print(kind.decode(), data[at + 8:at + 8 + length].hex())
-    at += 12 + length
-PY
-}
+chunks() { python3 "$here/png_chunks.py" "$1"; }
 
 # Each case: the library, then the import's arguments.
 cases=(

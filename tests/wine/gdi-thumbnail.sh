@@ -55,18 +55,11 @@ PY
         python3 -c 'import sys; sys.exit(float(sys.argv[1]) > 2 or float(sys.argv[2]) >= 1)' "$mean" "$far" ||
             fail "$stem at $size: $mean % apart on the mean, $far % of the pixels by more than a quarter"
         convert "$base.png" -depth 8 rgba:"$base.rgba"
-        problem=$(python3 - "$base.bgra" "$base.rgba" "$base.png" "$base.linux.png" 2>&1 <<'PY'
-import struct, sys
+        problem=$(PYTHONPATH="$here" python3 - "$base.bgra" "$base.rgba" "$base.png" "$base.linux.png" 2>&1 <<'PY'
+import sys
+from png_chunks import chunks
 bgra, rgba = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
-def chunks(path):
-    data, at, found = open(path, "rb").read(), 8, []
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        if kind != b"IDAT":
-            found.append((kind, data[at + 8:at + 8 + length]))
-        at += 12 + length
-    return sorted(found)
-if chunks(sys.argv[3]) != chunks(sys.argv[4]):
+if sorted(chunks(sys.argv[3])) != sorted(chunks(sys.argv[4])):
     sys.exit(f"chunks {chunks(sys.argv[3])} against Linux's {chunks(sys.argv[4])}")
 if len(bgra) != len(rgba):
     sys.exit(f"{len(bgra)} bytes of pixels, the PNG {len(rgba)}")

@@ -26,18 +26,11 @@ else
     for side in "Миниатюры 縮小/Дом" linux; do
         convert "$work/$side.png" -background white -flatten -depth 8 rgb:"$work/$side.rgb"
     done
-    problem=$(python3 - "$work/Миниатюры 縮小/Дом" "$work/linux" <<'PY'
-import struct, sys
-def chunks(path):
-    data, at, found = open(path, "rb").read(), 8, []
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        if kind != b"IDAT":
-            found.append((kind, data[at + 8:at + 8 + length]))
-        at += 12 + length
-    return sorted(found)
+    problem=$(PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" python3 - "$work/Миниатюры 縮小/Дом" "$work/linux" <<'PY'
+import sys
+from png_chunks import chunks
 windows, linux = sys.argv[1], sys.argv[2]
-if chunks(windows + ".png") != chunks(linux + ".png"):
+if sorted(chunks(windows + ".png")) != sorted(chunks(linux + ".png")):
     sys.exit(f"chunks {chunks(windows + '.png')} against Linux's {chunks(linux + '.png')}")
 a, b = open(windows + ".rgb", "rb").read(), open(linux + ".rgb", "rb").read()
 if len(a) != len(b):

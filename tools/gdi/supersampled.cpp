@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+HBITMAP CreateTopDownDib(HDC dc, int32_t width, int32_t height, void *&bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 namespace {
 
 // The samples of one band's bitmap: a few MiB each, two of them.
@@ -12,15 +24,8 @@ class SampleBitmap {
 public:
     SampleBitmap(int32_t width, int32_t height) : dc(CreateCompatibleDC(nullptr))
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         if (dc)
-            bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            bitmap = CreateTopDownDib(dc, width, height, bits);
         if (bitmap)
             old = SelectObject(dc, bitmap);
     }

@@ -23,6 +23,10 @@ struct SampleGrid {
     int32_t originX = 0, originY = 0;
 };
 
+// A top-down 32-bit DIB section of width x height, its pixels at `bits` (BGRA rows, top first);
+// null when GDI cannot make one.
+HBITMAP CreateTopDownDib(HDC dc, int32_t width, int32_t height, void *&bits);
+
 // Draws onto `dc` (MM_TEXT, on a ground already painted); empty, or why it failed.
 using GdiScene = std::function<std::string(HDC dc, const SampleGrid &grid)>;
 

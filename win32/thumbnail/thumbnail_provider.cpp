@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "platform/hooks/heap_budget.h"
+#include "supersampled.h"
 #include "library_thumbnail.h"
 #include "thumbnail_clsid.h"
 
@@ -72,15 +73,8 @@ HRESULT ReadStream(IStream *stream, const ThumbnailLimits &limits, const Thumbna
 // The pixels as a 32-bit top-down DIB section.
 HRESULT Bitmap(const std::vector<uint8_t> &pixels, int32_t side, HBITMAP &bitmap)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap = CreateTopDownDib(nullptr, side, side, bits);
     if (!bitmap)
         return E_OUTOFMEMORY;
     CopyMemory(bits, pixels.data(), pixels.size());

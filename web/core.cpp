@@ -8,10 +8,10 @@
 // (kelvara_part). A call that takes text (formats, paths) finds it in the input buffer, which
 // the caller fills after kelvara_input.
 //
-// A conversion is `kelvara convert`'s own: the library listed through libkelvara, its graphics
-// drawn from their records as convert draws them (one reader kept open, each record read once,
-// where an import by index would walk the directory again for every graphic), and its
-// manifest.json and index.html, those of an archive too, written by its code.
+// A conversion is `kelvara convert`'s own: the library opened, listed and its graphics imported
+// as convert takes them (library_graphics.h: through libkelvara, which draws each graphic from
+// its record with a reader it keeps), and its manifest.json and index.html, those of an archive
+// too, written by its code.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "archive_folders.h"
@@ -30,11 +29,10 @@
 #include "failure.h"
 #include "file_names.h"
 #include "kelvara.h"
+#include "library_graphics.h"
 #include "library_listing.h"
-#include "library_pictures.h"
 #include "listing.h"
 #include "manifest.h"
-#include "picture.h"
 #include "picture_file.h"
 #include "shown_text.h"
 
@@ -83,9 +81,7 @@ void AddPart(const std::vector<uint8_t> &bytes)
 struct WebConversion {
     Conversion conversion;
     std::vector<std::string> formats;  // svg and wmf are made here, png by the caller
-    std::vector<int32_t> recordOffsets;
-    std::vector<int64_t> recordEnds;
-    PictureReader reader;
+    LibraryGraphics library;
 };
 WebConversion *conversion = nullptr;
 
@@ -128,13 +124,25 @@ bool OpenLibrary(OpenedLibrary &library, int codePage, const char *file = Librar
     return true;
 }
 
+// The same, for its graphics as convert takes them.
+bool OpenGraphics(LibraryGraphics &library, int codePage, const char *file = LibraryFile)
+{
+    bool opened = false;
+    std::string why;  // always empty: the module reads any path
+    if (const FilterError code = OpenLibraryGraphics(file, codePage ? codePage : DefaultCodePage, library, opened, why)) {
+        FailAfterOpening(code, opened);
+        return false;
+    }
+    return true;
+}
+
 // The same, for its listing only.
 bool ReadListing(Listing &listing, int codePage, const char *file = LibraryFile)
 {
-    OpenedLibrary library;
-    if (!OpenLibrary(library, codePage, file))
+    LibraryGraphics library;
+    if (!OpenGraphics(library, codePage, file))
         return false;
-    listing = ListingOf(library.get());
+    listing = std::move(library.listing);
     return true;
 }
 
@@ -250,12 +258,13 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
     delete conversion;
     conversion = nullptr;
     return Answering([&] {
-        OpenedLibrary library;
-        if (!OpenLibrary(library, codePage, ConversionFile))
+        LibraryGraphics library;
+        if (!OpenGraphics(library, codePage, ConversionFile))
             return;
-        const Listing listing = ListingOf(library.get());
         auto *c = new WebConversion;
         conversion = c;
+        c->library = std::move(library);
+        const Listing &listing = c->library.listing;
         const std::vector<std::string> fields = InputFields();
         const std::string &list = fields[0];
         c->conversion.libraryPath = fields.size() > 1 ? fields[1] : "";
@@ -267,10 +276,8 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
         c->conversion.libraryName = listing.name;
         c->conversion.kind = listing.kind;
         std::vector<std::string> names;
-        for (const ListedGraphic &g : listing.graphics) {
+        for (const ListedGraphic &g : listing.graphics)
             names.push_back(ascii ? g.bytes : g.name);
-            c->recordOffsets.push_back(g.offset);
-        }
         const std::vector<std::string> stems = UniqueFileStems(names, ascii ? NameRule::Ascii : NameRule::Readable);
         c->conversion.graphics.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
@@ -281,9 +288,6 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
             answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
             answer.bytes.push_back('\n');
         }
-        struct stat st;
-        const bool known = ::stat(ConversionFile, &st) == 0;
-        c->recordEnds = RecordEnds(c->recordOffsets, known ? static_cast<int64_t>(st.st_size) : -1);
     });
 }
 
@@ -302,9 +306,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_graphic(int32_t index)
         ImportedPicture picture;
         FilterError code = 0;
         try {
-            const size_t i = static_cast<size_t>(index);
-            picture = ImportPictureAt(conversion->reader, ConversionFile, conversion->recordOffsets[i],
-                                      conversion->recordEnds[i]);
+            picture = ImportLibraryGraphic(conversion->library, index);
         } catch (FilterError e) {
             code = e;
         } catch (const std::bad_alloc &) {

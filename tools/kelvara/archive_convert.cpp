@@ -24,6 +24,9 @@
 
 namespace {
 
+// Libraries open at once while their graphics are converted.
+constexpr size_t OpenLibraries = 16;
+
 // The folder `relative` inside `top`, each part made when missing; a link is not followed.
 bool OpenFolderPath(const OutputFolder &top, const std::string &relative, OutputFolder &folder, std::string &why)
 {
@@ -103,6 +106,7 @@ int RunArchiveConvert(const ConvertOptions &options)
         bool opened = false;
         try {
             ListForConversion(options, a.path, libraries[i], opened);
+            libraries[i].graphics = LibraryGraphics();
             a.name = libraries[i].conversion.libraryName;
             a.kind = libraries[i].conversion.kind;
             a.count = static_cast<int32_t>(libraries[i].conversion.graphics.size());
@@ -132,20 +136,43 @@ int RunArchiveConvert(const ConvertOptions &options)
             jobs.emplace_back(i, g);
     }
 
+    // The libraries are open only while their graphics are converted, a few at a time, so that
+    // an archive of any number of them never holds more files open than that.
     const bool showProgress = !options.quiet && StderrIsTerminal();
     const int32_t total = static_cast<int32_t>(jobs.size());
-    std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
-    RunJobs(
-        total, options.jobs,
-        [&](int32_t j, int worker) {
-            LibraryConversion &library = libraries[jobs[j].first];
-            ConvertGraphic(options, library, library.conversion.graphics[jobs[j].second],
-                           readers[static_cast<size_t>(worker)]);
-        },
-        [&](int32_t done) {
-            if (showProgress)
-                DrawProgressLine(done, total);
-        });
+    for (size_t first = 0, done = 0;;) {
+        std::vector<size_t> batch;  // the jobs of up to OpenLibraries libraries, each one open
+        size_t open = 0;
+        for (; first < jobs.size(); ++first) {
+            LibraryConversion &library = libraries[jobs[first].first];
+            if (!library.graphics.source) {
+                if (open == OpenLibraries)
+                    break;
+                if (!ReopenForGraphic(options, library, library.conversion.graphics[jobs[first].second])) {
+                    ++done;
+                    continue;
+                }
+                ++open;
+            }
+            batch.push_back(first);
+        }
+        RunJobs(
+            static_cast<int32_t>(batch.size()), options.jobs,
+            [&](int32_t j, int) {
+                const std::pair<size_t, size_t> &job = jobs[batch[static_cast<size_t>(j)]];
+                LibraryConversion &library = libraries[job.first];
+                ConvertGraphic(options, library, library.conversion.graphics[job.second]);
+            },
+            [&](int32_t ran) {
+                if (showProgress)
+                    DrawProgressLine(static_cast<int32_t>(done) + ran, total);
+            });
+        done += batch.size();
+        for (const size_t j : batch)
+            libraries[jobs[j].first].graphics = LibraryGraphics();
+        if (first == jobs.size())
+            break;
+    }
     if (showProgress)
         ClearProgressLine();
 

@@ -143,11 +143,9 @@ void RemoveWritten(const OutputFolder &folder, const std::vector<PendingFile> &p
 // Every file of the graphic is made in memory before the first is written, and the ones
 // written are taken back when a later one fails: a graphic has all its files or none. The
 // picture is kept for the library's PDF when it needs one. Throws FilterError or bad_alloc.
-void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g, PictureReader &reader)
+void ConvertFiles(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g)
 {
-    const size_t i = static_cast<size_t>(g.index);
-    ImportedPicture picture =
-        ImportListedPicture(reader, library.library, g.index, library.recordOffsets[i], library.recordEnds[i]);
+    ImportedPicture picture = ImportLibraryGraphic(library.graphics, g.index);
     g.width = picture.right;
     g.height = picture.bottom;
     std::vector<PendingFile> pending;
@@ -215,11 +213,10 @@ void PrintFailedGraphics(const Conversion &conversion)
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened)
 {
-    // The directory is read by the path the filter's 8-bit calls take (on Linux the path as it is).
-    const std::string filterPath = PathForFilter(library.c_str()).bytes;
-    if (filterPath.empty())
-        throw FilterError(OutOfMemory);  // never opened: "cannot open file"
-    const Listing listing = ReadLibraryListing(filterPath.c_str(), opened, options.codePage);
+    std::string why;  // ignored: a path this build cannot read is "cannot open file"
+    if (const FilterError code = OpenLibraryGraphics(library.c_str(), options.codePage, out.graphics, opened, why))
+        throw FilterError(code);
+    const Listing &listing = out.graphics.listing;
     const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
@@ -227,10 +224,8 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     out.conversion.kind = listing.kind;
     out.stemName = ascii ? listing.bytes : listing.name;
     std::vector<std::string> names;
-    for (const ListedGraphic &graphic : listing.graphics) {
+    for (const ListedGraphic &graphic : listing.graphics)
         names.push_back(ascii ? graphic.bytes : graphic.name);
-        out.recordOffsets.push_back(graphic.offset);
-    }
     // The library's own PDF is named after it, unique among the graphics' files.
     const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
     if (libraryPdf)
@@ -249,14 +244,26 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
         out.conversion.graphics[i].stem = stems[i];
     }
     out.modified = ModifiedTime(library);
-    out.recordEnds = RecordEnds(out.recordOffsets, FileSize(library));
 }
 
-void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
-                    PictureReader &reader) noexcept
+bool ReopenForGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept
+{
+    bool opened = false;
+    FilterError code = OutOfMemory;
+    try {
+        std::string why;
+        code = OpenLibraryGraphics(library.library.c_str(), options.codePage, library.graphics, opened, why);
+    } catch (const std::bad_alloc &) {
+    }
+    if (code != 0)
+        Fail(g, code);
+    return code == 0;
+}
+
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept
 {
     try {
-        ConvertFiles(options, library, g, reader);
+        ConvertFiles(options, library, g);
     } catch (FilterError code) {
         Fail(g, code);
     } catch (const std::bad_alloc &) {
@@ -323,12 +330,8 @@ int Convert(const ConvertOptions &options)
     }
     const bool showProgress = !options.quiet && StderrIsTerminal();
     const int32_t count = static_cast<int32_t>(conversion.graphics.size());
-    std::vector<PictureReader> readers(static_cast<size_t>(options.jobs));
     RunJobs(
-        count, options.jobs,
-        [&](int32_t i, int worker) {
-            ConvertGraphic(options, library, conversion.graphics[i], readers[static_cast<size_t>(worker)]);
-        },
+        count, options.jobs, [&](int32_t i, int) { ConvertGraphic(options, library, conversion.graphics[i]); },
         [&](int32_t done) {
             if (showProgress)
                 DrawProgressLine(done, count);

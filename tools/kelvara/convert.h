@@ -9,8 +9,9 @@
 #include "code_page.h"
 #include "conversion.h"
 #include "file_names.h"
+#include "imported_picture.h"
+#include "library_graphics.h"
 #include "output_folder.h"
-#include "picture.h"
 
 struct ConvertOptions {
     std::vector<std::string> paths;  // libraries and folders, as given
@@ -32,21 +33,23 @@ struct LibraryConversion {
     OutputFolder folder;
     std::string pdfName;                   // the library as one PDF, when PDF is asked for
     std::vector<ImportedPicture> pictures;  // each converted graphic's, for that PDF
-    std::vector<int32_t> recordOffsets;     // each graphic's, from the listing
-    std::vector<int64_t> recordEnds;        // where each record ends, -1 where the listing cannot say
+    LibraryGraphics graphics;  // open while its graphics are converted
 };
 
-// Lists the library and names the files of its graphics (and its PDF, when the formats ask for
-// one); throws FilterError, with `opened` telling whether the file could be opened at all (as
-// ReadLibraryListing).
+// Opens the library, lists it and names the files of its graphics (and its PDF, when the formats
+// ask for one); throws FilterError, with `opened` telling whether the file could be opened at all
+// (as OpenLibraryGraphics).
 void ListForConversion(const ConvertOptions &options, const std::string &library, LibraryConversion &out,
                        bool &opened);
 
-// One graphic, start to end, drawn from its record through the worker's own open reader;
-// whatever goes wrong, a failed allocation too, stays with the graphic, which has all its files
-// or none. Safe to run for several graphics at once, each with a reader of its own.
-void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g,
-                    PictureReader &reader) noexcept;
+// An archive's library, closed after it was listed, opened again for its graphic `g`: false, with
+// the failure recorded as the graphic's, when it cannot be (its next graphic tries again).
+bool ReopenForGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept;
+
+// One graphic, start to end, imported from the open library; whatever goes wrong, a failed
+// allocation too, stays with the graphic, which has all its files or none. Safe to run for
+// several graphics of a library at once.
+void ConvertGraphic(const ConvertOptions &options, LibraryConversion &library, GraphicResult &g) noexcept;
 
 // WriteFolderText whose `why` names the file: "cannot write NAME: REASON". `Text` is the whole
 // text or a TextMaker that writes it as it is made.

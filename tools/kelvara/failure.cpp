@@ -21,6 +21,14 @@ int ReportFailure(const char *library, FilterError e, bool opened)
     return 1;
 }
 
+int ReportOpenFailure(const char *library, FilterError e, bool opened, const std::string &why)
+{
+    if (why.empty())
+        return ReportFailure(library, e, opened);
+    std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
+    return 1;
+}
+
 int ReportOutOfMemory(const char *subject)
 {
     std::fprintf(stderr, "kelvara: %s: %s (%d)\n", subject, FailureMessage(OutOfMemory), static_cast<int>(OutOfMemory));

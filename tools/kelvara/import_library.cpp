@@ -7,7 +7,7 @@
 
 #include "failure.h"
 #include "filter_host.h"
-#include "library_pictures.h"
+#include "library_listing.h"
 #include "output.h"
 #include "platform/hooks/dialog_hooks.h"
 #include "png_file.h"

@@ -5,7 +5,7 @@
 
 #include "failure.h"
 #include "kelvara.h"
-#include "library_pictures.h"
+#include "library_listing.h"
 
 int CheckLibrary(const char *library, const std::vector<uint8_t> &bytes, int codePage)
 {

@@ -1,5 +1,5 @@
 // kelvara list LIBRARY [--json]: the library's name and kind and its graphics with their record
-// offsets, read by the directory walk that fills the picker's list.
+// offsets, as the library is read for its graphics (library_graphics.h).
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,7 +7,7 @@
 
 #include "code_page.h"
 #include "failure.h"
-#include "library_path.h"
+#include "library_graphics.h"
 #include "listing.h"
 #include "options.h"
 #include "output.h"
@@ -39,15 +39,11 @@ int RunList(int argc, char **argv)
     std::string text;
     try {
         bool opened = false;
-        std::string bytes;
-        if (const int status = LibraryPathForFilter(path, bytes))
-            return status;
-        try {
-            const Listing listing = ReadLibraryListing(bytes.c_str(), opened, codePage);
-            text = json ? ListingJson(listing) : ListingText(listing);
-        } catch (FilterError e) {
-            return ReportFailure(path, e, opened);
-        }
+        std::string why;
+        LibraryGraphics library;
+        if (const FilterError code = OpenLibraryGraphics(path, codePage, library, opened, why))
+            return ReportOpenFailure(path, code, opened, why);
+        text = json ? ListingJson(library.listing) : ListingText(library.listing);
     } catch (const std::bad_alloc &) {
         return ReportOutOfMemory(path);
     }

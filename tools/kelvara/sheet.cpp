@@ -104,10 +104,11 @@ int RunSheet(int argc, char **argv)
     if (const auto done = Parse(argc, argv, args))
         return *done;
 
-    Listing listing;
-    if (const int status = ReadGraphicsListing(args.library, args.codePage, listing))
+    LibraryGraphics graphics;
+    if (const int status = OpenGraphicsLibrary(args.library, args.codePage, graphics))
         return status;
-    const std::vector<LibraryPicture> pictures = ImportLibraryPictures(args.library, listing, listing.graphics.size());
+    const Listing &listing = graphics.listing;
+    const std::vector<LibraryPicture> pictures = LibraryPictures(graphics, listing.graphics.size());
     std::vector<SheetEntry> entries;
     std::vector<SheetPicture> sizes;
     int failed = 0;

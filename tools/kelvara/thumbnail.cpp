@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "code_page.h"
@@ -12,6 +13,7 @@
 #include "output.h"
 #include "picture_file.h"
 #include "process_limits.h"
+#include "shown_text.h"
 #include "thumbnail.h"
 #include "thumbnail_drawing.h"
 #include "verbs.h"
@@ -26,18 +28,15 @@ constexpr Option ThumbnailOptions[] = {
 
 }  // namespace
 
-#ifdef _WIN32
-// kelvara.exe has no libkelvara: the graphics are listed and imported as sheet's are (through
-// kelvara.dll in the 32-bit build).
 int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
 {
-    Listing listing;
-    if (const int status = ReadGraphicsListing(library, codePage, listing))
+    LibraryGraphics graphics;
+    if (const int status = OpenGraphicsLibrary(library, codePage, graphics))
         return status;
-    const size_t count = listing.graphics.size() > 1 ? MosaicGraphics : 1;
+    const size_t count = graphics.listing.graphics.size() > 1 ? MosaicGraphics : 1;
     std::string why;
     try {
-        if (!ThumbnailPng(listing.name, ImportLibraryPictures(library, listing, count), size, png, why)) {
+        if (!ThumbnailPng(ShownText(graphics.listing.name), LibraryPictures(graphics, count), size, png, why)) {
             std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
             return 1;
         }
@@ -46,26 +45,6 @@ int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vecto
     }
     return 0;
 }
-#else
-int LibraryThumbnail(const char *library, int32_t size, int codePage, std::vector<uint8_t> &png)
-{
-    int status = 0;
-    const OpenedLibrary opened = OpenGraphicsLibrary(library, codePage, status);
-    if (!opened)
-        return status;
-    const size_t count = kelvara_graphic_count(opened.get()) > 1 ? MosaicGraphics : 1;
-    std::string why;
-    try {
-        if (!ThumbnailPng(kelvara_library_name(opened.get()), LibraryPictures(opened.get(), count), size, png, why)) {
-            std::fprintf(stderr, "kelvara: %s: %s\n", library, why.c_str());
-            return 1;
-        }
-    } catch (const std::bad_alloc &) {
-        return ReportFailure(library, OutOfMemory, true);
-    }
-    return 0;
-}
-#endif
 
 int RunThumbnail(int argc, char **argv)
 {

@@ -108,6 +108,21 @@ expect_status 1 "$kelvara" convert tree /proc/self/mem -o one --jobs 1 --quiet
 grep -q '1 library failed' err.txt || fail "--quiet hides a failure: $(cat err.txt)"
 diff -r out one >/dev/null || fail "--jobs 1 and --jobs 4 wrote different files"
 
+# ---- more libraries than are open at once: each one's files are its own conversion's ----
+mkdir -p shelf
+kinds=("sizes" "pens" "penwidths" "many 4" "kind KQB Tall 3" "kind KQC Wide 2")
+for n in $(seq -w 1 40); do
+    read -ra made <<<"${kinds[$((10#$n % ${#kinds[@]}))]}"
+    "$testlib" "${made[0]}" "shelf/$n.kqlib" "${made[@]:1}"
+done
+expect_status 0 "$kelvara" convert shelf -o shelved --jobs 3 --quiet
+for n in $(seq -w 1 40); do
+    expect_status 0 "$kelvara" convert "shelf/$n.kqlib" -o "alone-$n" --jobs 1 --quiet
+    for file in "alone-$n"/*.svg "alone-$n"/*.wmf; do
+        cmp -s "$file" "shelved/$n/${file#alone-$n/}" || fail "library $n: ${file#alone-$n/} differs from its own conversion's"
+    done
+done
+
 # ---- one progress bar over the whole run ----
 as_user script -qefc "'$kelvara' convert tree -o tty --jobs 2" /dev/null >tty.txt || true
 grep -q '/9 graphics' tty.txt || fail "no progress bar over all 9 graphics: $(cat -v tty.txt)"

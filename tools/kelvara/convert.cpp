@@ -27,7 +27,6 @@
 #include "manifest.h"
 #include "options.h"
 #include "output_folder.h"
-#include "picture.h"
 #include "picture_file.h"
 #include "progress_line.h"
 #include "shown_text.h"

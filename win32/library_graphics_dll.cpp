@@ -7,6 +7,7 @@
 
 #include "filter_host.h"
 #include "library_graphics.h"
+#include "library_path.h"
 
 struct LibraryGraphics::Source {
     std::string filterPath;  // the library's path as the filter's block takes it
@@ -24,19 +25,11 @@ SRWLOCK filterTurn = SRWLOCK_INIT;
 FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphics &out, bool &opened,
                                 std::string &why)
 {
-    FilterPath path = PathForFilter(library);
-    why = std::move(path.why);
-    opened = false;
-    if (path.bytes.empty())
-        return OutOfMemory;  // never opened: "cannot open file", unless `why` tells more
     LibraryGraphics open;
-    try {
-        open.listing = ReadLibraryListing(path.bytes.c_str(), opened, codePage);
-    } catch (FilterError code) {
-        return code;
-    }
     open.source = std::make_unique<LibraryGraphics::Source>();
-    open.source->filterPath = std::move(path.bytes);
+    LibraryGraphics::Source &source = *open.source;
+    if (const FilterError code = ReadListingForFilter(library, codePage, open.listing, source.filterPath, opened, why))
+        return code;
     out = std::move(open);
     return 0;
 }

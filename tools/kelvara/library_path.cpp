@@ -17,3 +17,20 @@ int LibraryPathForFilter(const char *library, std::string &bytes)
     std::fprintf(stderr, "kelvara: %s: %s\n", library, path.why.c_str());
     return 1;
 }
+
+FilterError ReadListingForFilter(const char *library, int codePage, Listing &listing, std::string &filterPath,
+                                 bool &opened, std::string &why)
+{
+    FilterPath path = PathForFilter(library);
+    why = std::move(path.why);
+    opened = false;
+    if (path.bytes.empty())
+        return OutOfMemory;  // never opened: "cannot open file", unless `why` tells more
+    try {
+        listing = ReadLibraryListing(path.bytes.c_str(), opened, codePage);
+    } catch (FilterError code) {
+        return code;
+    }
+    filterPath = std::move(path.bytes);
+    return 0;
+}

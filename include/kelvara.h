@@ -20,9 +20,9 @@
  * Threads. A kelvara_library is not changed by any call but kelvara_close: any number of threads
  * may call every other function at once, on the same handle or on different ones, and all of the
  * functions that take no handle are safe from any thread at any time. kelvara_close must not run
- * while another call uses the same handle, and the handle is gone once it returns. Inside, the
- * reading of a graphic into its metafile takes one graphic at a time (the filter's own sequence
- * keeps state of the process); playing it into SVG, PNG or PDF and writing it run in parallel.
+ * while another call uses the same handle, and the handle is gone once it returns. Graphics are
+ * read, drawn and written in parallel, each thread on a reader of the library that the handle
+ * keeps open for it: a graphic costs what its own record costs, wherever it is in the directory.
  * Callbacks run on the thread that made the call, before the call returns.
  *
  * Versions. Each function carries the symbol version of the interface it came in: KELVARA_1.0,
@@ -155,9 +155,10 @@ KELVARA_API int kelvara_graphic_offset(const kelvara_library *library, int index
 /* PNG and PDF are drawn by cairo: a build of this library without it (the WebAssembly module's)
  * writes WMF and SVG only, and refuses the others as KELVARA_INVALID_ARGUMENT. */
 
-/* Called with 5, 10, 15 ... 100 while the graphic is read (not with every value, and not at all
- * for a graphic read too fast to report on). Return 0 to go on; any other value stops the
- * rendering, which then returns KELVARA_CANCELLED and writes nothing. */
+/* Called with 5, 10, 15 ... 100, each at most once and in that order, while the graphic is read,
+ * as each twentieth of its record has been drawn (a record can end early: then not every value
+ * comes, nor 100). Return 0 to go on; any other value stops the rendering, which then returns
+ * KELVARA_CANCELLED and writes nothing. */
 typedef int (*kelvara_progress_fn)(void *user, int percent);
 
 /* Called with the file's bytes in order, `length` > 0 each time, until they are all written; the

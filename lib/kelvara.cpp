@@ -1,7 +1,9 @@
 // libkelvara: the C interface of include/kelvara.h over the host's own pieces. A library is
-// opened as `kelvara list` reads it; a graphic is imported through the filter's three entry
-// points in the order a host calls them (filter_host.h), and its metafile written as `kelvara
-// convert` writes its files, so that every byte and every code is theirs.
+// opened as `kelvara list` reads it; a graphic is drawn from its listed record onto a metafile
+// with the calls, in the order, of the filter's import entry (picture.h), and written as `kelvara
+// convert` writes its files, so that every byte and every code is theirs. The handle keeps its
+// readers open (record_readers.h): a graphic costs its own record, however far down the
+// directory it is, and several threads draw at once.
 #include "kelvara.h"
 
 #include <cerrno>
@@ -18,17 +20,17 @@
 #include <vector>
 
 #include "failure.h"
-#include "filter_host.h"
 #include "library_names.h"
 #include "kelvara_version.h"
 #include "listing.h"
 #include "output.h"
 #include "picture_file.h"
-#include "platform/hooks/dialog_hooks.h"
+#include "picture.h"
+#include "platform/kernel/thread_state.h"
 #ifndef KELVARA_NO_CAIRO
 #include "png_file.h"
 #endif
-#include "res/resource.h"
+#include "record_readers.h"
 #include "shown_text.h"
 
 static_assert(KELVARA_NOT_MY_FILE == NotMyFile && KELVARA_BAD_FILE_DATA == BadFileData &&
@@ -40,10 +42,12 @@ static_assert(KELVARA_FORMAT_WMF == int(PictureFormat::Wmf) && KELVARA_FORMAT_SV
 static_assert(KELVARA_UNITS_PER_INCH == PictureUnitsPerInch);
 
 struct kelvara_library {
-    // The library's file, held open for the handle's life; the filter opens it by `path`, a
+    // The library's file, held open for the handle's life; its readers open it by `path`, a
     // name of this descriptor, so that the handle reads the file it was opened on and no other.
     int fd = -1;
     std::string path;
+    std::unique_ptr<RecordReaders> readers;
+    std::vector<int64_t> recordEnds;  // where each record ends (RecordEnds)
     // The names as shown (UTF-8 for people to read), decoded with every character as it is, and
     // the directory's bytes; each graphic's record offset.
     std::string name, decodedName, rawName;
@@ -180,55 +184,60 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
         library->rawNames.push_back(g.bytes);
         library->offsets.push_back(g.offset);
     }
+    struct stat st;
+    library->recordEnds = RecordEnds(library->offsets, ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1);
+    library->readers = std::make_unique<RecordReaders>(library->path);
     *out = library.release();
     return 0;
 }
 
 // ---- rendering ----
 
-// The filter's sequence keeps state of the process between its entry points (its progress
-// dialog), so one graphic at a time goes through it.
-std::mutex filterSequence;
-
 struct Progress {
     kelvara_progress_fn report;
     void *user;
 };
-const Progress *watched = nullptr;  // the import in the filter now, while it has a callback
 
-// The filter's progress bar moved: the caller hears of it, and stopping is a press of the
-// dialog's Cancel, which the filter takes at this very step.
-void WatchBar(HWND bar, int32_t position)
+// The caller's progress callback for the graphic this thread is drawing, and what it was last told.
+struct Watched {
+    const Progress *progress = nullptr;
+    int32_t told = 0;
+};
+
+// The renderer reports here; the caller's answer to stop ends the drawing at this very step. A
+// record's budget too small to part in twentieths reports every operation, past 100: the caller
+// hears each value once, up to 100, as a progress bar shows them.
+void ReportProgress(int32_t percent)
 {
-    if (watched && watched->report(watched->user, position) != 0)
-        PostMessageA(GetParent(bar), WM_COMMAND, IDCANCEL, 0);
+    Watched *watched = ThreadState<Watched>::Made();
+    if (!watched || !watched->progress || percent <= watched->told || percent > 100)
+        return;
+    watched->told = percent;
+    if (watched->progress->report(watched->progress->user, percent) != 0)
+        throw FilterError(Cancelled);
 }
 
-// The graphic's metafile and bounds, imported as a host imports it; with `kept`, the metafile
-// is kept there instead of copied out.
-HostedImport Import(const kelvara_library &library, int index, const Progress *progress, KeptMetafile *kept = nullptr)
+// The graphic's metafile and bounds, drawn from its record as the import entry draws it.
+ImportedPicture Import(const kelvara_library &library, int index, const Progress *progress)
 {
-    const std::lock_guard<std::mutex> lock(filterSequence);
+    const size_t i = static_cast<size_t>(index);  // listed: checked by every caller
+    Watched *watched = progress ? ThreadState<Watched>::Find() : nullptr;
+    if (progress && !watched)
+        throw FilterError(OutOfMemory);
     struct Watch {
-        explicit Watch(const Progress *progress)
-        {
-            watched = progress;
-            if (progress)
-                PlatformSetProgressObserver(WatchBar);
-        }
+        Watched *watched;
         ~Watch()
         {
-            PlatformSetProgressObserver(nullptr);
-            watched = nullptr;
+            if (watched)
+                watched->progress = nullptr;
         }
-    } watch(progress);
-    ImportDialogs dialogs;
-    dialogs.progress = progress != nullptr;
-    HostedImport picture = ImportThroughFilter(LoadFilter(), library.path.c_str(), index, dialogs, kept);
-    if (picture.result == 0 && index >= 0 && static_cast<size_t>(index) < library.sizes.size()) {
-        const std::lock_guard<std::mutex> taking(library.sizesTaken);
-        library.sizes[static_cast<size_t>(index)] = {picture.right, picture.bottom};
-    }
+    } watch{watched};
+    if (watched)
+        *watched = Watched{progress, 0};
+    ImportedPicture picture =
+        library.readers->Import(library.offsets[i], library.recordEnds[i], progress ? ReportProgress : nullptr);
+    const std::lock_guard<std::mutex> taking(library.sizesTaken);
+    library.sizes[i] = {picture.right, picture.bottom};
     return picture;
 }
 
@@ -275,8 +284,7 @@ bool ReadOptions(const kelvara_render_options *options, PictureFormat byPath, Re
 // A graphic made ready to be written: everything that can fail but the writing has been done.
 struct Prepared {
     PictureFormat format;
-    HostedImport picture;
-    KeptMetafile kept;           // WMF: the metafile, written from where it lies, not copied
+    ImportedPicture picture;
     SvgSurvey survey;            // SVG: written as it is made, after this survey
     std::string title;           // the graphic's name, as its SVG's and PDF's title
     std::vector<uint8_t> bytes;  // PNG and PDF: the file
@@ -286,11 +294,10 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
 {
     if (!library)
         return KELVARA_INVALID_ARGUMENT;
+    if (!Listed(library, index))
+        return KELVARA_BAD_FILE_DATA;
     out.format = r.format;
-    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr,
-                         r.format == PictureFormat::Wmf ? &out.kept : nullptr);
-    if (out.picture.result != 0)
-        return out.picture.result;
+    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr);
     // A format this build does not write (PNG and PDF without cairo), or a raster too large at
     // this scale, is the caller's to change, not a fault of the graphic.
     std::string why;
@@ -301,8 +308,8 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
     if (out.format == PictureFormat::Png && !RasterPixels(out.picture.right, out.picture.bottom, r.scale, pixels, why))
         return KELVARA_INVALID_ARGUMENT;
 #endif
-    const HostedImport &p = out.picture;
-    out.title = library->names[static_cast<size_t>(index)];  // listed: the import took the index
+    const ImportedPicture &p = out.picture;
+    out.title = library->names[static_cast<size_t>(index)];
     if (out.format == PictureFormat::Svg) {
         out.survey = SurveySvg(p.metafileBits, p.right, p.bottom);
         return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
@@ -328,12 +335,12 @@ struct Writer {
 
 int Emit(const Prepared &prepared, Writer &to)
 {
-    const HostedImport &p = prepared.picture;
+    const ImportedPicture &p = prepared.picture;
     switch (prepared.format) {
     case PictureFormat::Wmf: {
         const std::vector<uint8_t> header = PlaceableHeader(p.right, p.bottom);
         to.Put(header.data(), header.size());
-        to.Put(prepared.kept.bits.data(), prepared.kept.bits.size());
+        to.Put(p.metafileBits.data(), p.metafileBits.size());
         break;
     }
     case PictureFormat::Svg: {
@@ -485,11 +492,11 @@ int kelvara_graphic_size(const kelvara_library *library, int index, kelvara_size
     if (!library || !size)
         return KELVARA_INVALID_ARGUMENT;
     return Guarded([&] {
+        if (!Listed(library, index))
+            return KELVARA_BAD_FILE_DATA;
         std::pair<int32_t, int32_t> known = KnownSize(*library, index);
         if (known.first == 0) {
-            const HostedImport picture = Import(*library, index, nullptr);
-            if (picture.result != 0)
-                return picture.result;
+            const ImportedPicture picture = Import(*library, index, nullptr);
             known = {picture.right, picture.bottom};
         }
         size->width = known.first;

@@ -1,6 +1,6 @@
 // libkelvara's calls with every failure point failed in turn: each heap allocation of our code
 // and of the C++ library made for it, and each call of the stand-in that can fail (files, global
-// memory, metafiles, pens, brushes, records, the progress dialog). Whatever fails, the call gives
+// memory, metafiles, pens, brushes, records). Whatever fails, the call gives
 // the code that says why or its whole result, byte for byte, and leaves nothing behind: nothing
 // in the stand-in's tables, no file under the name asked for or beside it (and, in the asan
 // build, no leak).
@@ -62,18 +62,25 @@ int Gather(void *user, const void *bytes, size_t length)
 
 int Watch(void *, int) { return 0; }
 
-// Runs `operation` with no point failing, then with each point in turn, and judges each run by
-// its code and what it left behind. Returns the number of points.
-int Sweep(const std::function<int()> &operation, const std::function<void(int code)> &check)
+// Runs `operation` on the library at `path` opened afresh, with no point failing, then with each
+// point in turn, and judges each run by its code and by what is left once the library is closed
+// (the readers it keeps open between graphics go with it): nothing more than before the run, when
+// only the fixture's own library is open. Returns the number of points.
+int Sweep(const char *path, const std::function<int(kelvara_library *)> &operation,
+          const std::function<void(int code)> &check)
 {
     auto run = [&](uint64_t point) {
+        const std::string before = PlatformDescribeLiveObjects(PlatformCountLiveObjects());
+        kelvara_library *library = nullptr;
+        EXPECT_EQ(kelvara_open_file(path, nullptr, &library), 0);
         PlatformSweepCalls(FailingCalls);
         PlatformFailPoint(point);
-        const int code = operation();
+        const int code = operation(library);
         const uint64_t met = PlatformFailurePointsMet();
         PlatformClearFailures();
         PlatformFailPoint(0);
-        EXPECT_EQ(PlatformDescribeLiveObjects(PlatformCountLiveObjects()), "") << "point " << point;
+        kelvara_close(library);
+        EXPECT_EQ(PlatformDescribeLiveObjects(PlatformCountLiveObjects()), before) << "point " << point;
         check(code);
         return met;
     };
@@ -107,7 +114,11 @@ protected:
         ASSERT_EQ(kelvara_open_file(file.Path(), nullptr, &library), 0);
         ASSERT_EQ(kelvara_graphic_count(library), 2);
     }
-    void TearDown() override { kelvara_close(library); }
+    void TearDown() override
+    {
+        kelvara_close(library);
+        EXPECT_EQ(PlatformDescribeLiveObjects(PlatformCountLiveObjects()), "");
+    }
 
     kw::TempFile file{Sample().Build()};
     kelvara_library *library = nullptr;
@@ -119,7 +130,8 @@ TEST_F(Sweeps, OpenGivesTheCodeOrTheLibrary)
     const std::vector<uint8_t> bytes = Sample().Build();
     for (bool fromMemory : {false, true}) {
         const int points = Sweep(
-            [&] {
+            file.Path(),
+            [&](kelvara_library *) {
                 return fromMemory ? kelvara_open_memory(bytes.data(), bytes.size(), nullptr, &opened)
                                   : kelvara_open_file(file.Path(), nullptr, &opened);
             },
@@ -146,14 +158,15 @@ TEST_F(Sweeps, RenderGivesTheCodeOrTheWholeFile)
             kelvara_render_options options{};
             options.size = sizeof options;
             options.format = format;
-            options.progress = Watch;  // so that the progress dialog's calls are points too
+            options.progress = Watch;  // so that the progress reports are drawn through too
             Gathered whole;
             ASSERT_EQ(kelvara_render(library, index, &options, Gather, &whole), 0);
             Gathered run;
             Sweep(
-                [&] {
+                file.Path(),
+                [&](kelvara_library *fresh) {
                     run.used = 0;
-                    return kelvara_render(library, index, &options, Gather, &run);
+                    return kelvara_render(fresh, index, &options, Gather, &run);
                 },
                 [&](int code) {
                     if (code == 0)
@@ -182,7 +195,8 @@ TEST_F(Sweeps, RenderFileLeavesTheFileWholeOrNothing)
         std::fclose(f);
     }
     std::filesystem::remove(path);
-    Sweep([&] { return kelvara_render_file(library, 1, nullptr, path.c_str()); },
+    Sweep(
+        file.Path(), [&](kelvara_library *fresh) { return kelvara_render_file(fresh, 1, nullptr, path.c_str()); },
         [&](int code) {
             std::vector<std::string> names;
             for (const auto &entry : std::filesystem::directory_iterator(dir))
@@ -203,7 +217,12 @@ TEST_F(Sweeps, SizeGivesTheCodeOrTheSize)
     kelvara_size whole{};
     ASSERT_EQ(kelvara_graphic_size(library, 1, &whole), 0);
     kelvara_size size{};
-    Sweep([&] { size = kelvara_size{}; return kelvara_graphic_size(library, 1, &size); },
+    Sweep(
+        file.Path(),
+        [&](kelvara_library *fresh) {
+            size = kelvara_size{};
+            return kelvara_graphic_size(fresh, 1, &size);
+        },
           [&](int code) {
               if (code == 0)
                   EXPECT_TRUE(size.width == whole.width && size.height == whole.height);

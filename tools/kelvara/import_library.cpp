@@ -1,15 +1,16 @@
 #include "import_library.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "failure.h"
 #include "filter_host.h"
 #include "library_listing.h"
 #include "output.h"
-#include "platform/hooks/dialog_hooks.h"
 #include "png_file.h"
 #include "progress_dialog_line.h"
 
@@ -20,12 +21,35 @@ struct Line {
     bool shown;
 };
 
+// Ctrl-C while a graphic is drawn is its Cancel, taken at the drawing's next report.
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+class InterruptsCaught {
+public:
+    InterruptsCaught()
+    {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous);
+    }
+    ~InterruptsCaught() { sigaction(SIGINT, &previous, nullptr); }
+    InterruptsCaught(const InterruptsCaught &) = delete;
+    InterruptsCaught &operator=(const InterruptsCaught &) = delete;
+
+private:
+    struct sigaction previous {};
+};
+
 int ShowProgress(void *user, int percent)
 {
     const auto *line = static_cast<const Line *>(user);
     if (line->shown)
         DrawProgressLine(line->name, percent);
-    return 0;  // a Cancel comes from Ctrl-C, which the filter's dialog takes itself
+    return interrupted;
 }
 
 int ToDescriptor(void *user, const void *bytes, size_t length)
@@ -77,15 +101,16 @@ int ImportThroughLibrary(const LibraryImport &request)
     options.format = static_cast<int>(request.format);
     options.dpi = request.scale.dpi;
     options.longer_edge = request.scale.longerEdge;
-    // At a terminal the import is interactive: the filter's progress dialog, drawn as a line,
-    // and Ctrl-C as its Cancel.
+    // At a terminal the import shows its progress as a line, as the filter's progress dialog
+    // would, and Ctrl-C is its Cancel.
     const bool interactive = StderrIsTerminal();
     const char *name = kelvara_graphic_name(opened, index);
     Line line{name ? name : "", !request.quiet};
+    std::optional<InterruptsCaught> caught;
     if (interactive) {
         options.progress = ShowProgress;
         options.progress_user = &line;
-        PlatformCatchInterrupts(true);
+        caught.emplace();
     }
     const bool toStdout = std::strcmp(request.out, "-") == 0;
     int code = 0;
@@ -103,7 +128,7 @@ int ImportThroughLibrary(const LibraryImport &request)
     const int why = errno;
     if (interactive) {
         EndProgressLine();
-        PlatformCatchInterrupts(false);
+        caught.reset();
     }
     if (code == KELVARA_WRITE_FAILED) {
         std::fprintf(stderr, "kelvara: %s: %s\n", toStdout ? "standard output" : request.out, std::strerror(why));

@@ -82,7 +82,7 @@ std::vector<int64_t> RecordEnds(const std::vector<int32_t> &offsets, int64_t fil
 }
 
 ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
-                                int64_t recordEnd)
+                                int64_t recordEnd, ProgressCallback progress)
 {
     return RecordPicture([&](HDC dc, ImportedPicture &picture) -> FilterError {
         LibraryReader &reader = from.reader;
@@ -98,7 +98,7 @@ ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library,
         try {
             from.OpenLibrary(library);
             reader.readAheadEnd = recordEnd;
-            reader.DrawRecord(dc, recordOffset, GraphicWindow::Picture, nullptr);
+            reader.DrawRecord(dc, recordOffset, GraphicWindow::Picture, progress);
             picture.right = reader.scaledWidth;
             picture.bottom = reader.scaledHeight;
         } catch (FilterError code) {

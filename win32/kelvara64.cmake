@@ -7,12 +7,10 @@
 # platform layer's per-thread state is cleaned up by pthread keys, which winpthreads runs when
 # its own threads end (for CreateThread's, inside the loader's lock, where they can deadlock).
 add_executable(kelvara_exe ${KELVARA_EXE_SOURCES} ${KELVARA_TOOLS}/kelvara/linked_filter.cpp
-  ${KELVARA_TOOLS}/kelvara/listed_picture.cpp ${KELVARA_TOOLS}/kelvara/job_pool.cpp)
+  library_graphics_linked.cpp ${KELVARA_TOOLS}/kelvara/record_readers.cpp ${KELVARA_TOOLS}/kelvara/job_pool.cpp)
 target_include_directories(kelvara_exe PRIVATE ${KELVARA_TOOLS}/kelvara ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR})
 target_include_directories(kelvara_exe SYSTEM PRIVATE ${KELVARA_JSON_INCLUDE})
-# library_pictures.h names libkelvara's types too, which only the Linux verbs use.
-target_include_directories(kelvara_exe PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(kelvara_exe PRIVATE -g)
 target_link_libraries(kelvara_exe PRIVATE kelvara_core kelvara_gdi kelvara_wmf kelvara_text kelvara_version ${KELVARA_EXE_SHELL})
 target_link_options(kelvara_exe PRIVATE -municode -static -static-libgcc -static-libstdc++)

@@ -13,10 +13,7 @@ struct LibraryGraphics::Source {
     std::string filterPath;  // the library's path as the filter's block takes it
 };
 
-LibraryGraphics::LibraryGraphics() = default;
-LibraryGraphics::~LibraryGraphics() = default;
-LibraryGraphics::LibraryGraphics(LibraryGraphics &&) noexcept = default;
-LibraryGraphics &LibraryGraphics::operator=(LibraryGraphics &&) noexcept = default;
+void LibraryGraphics::Closed::operator()(Source *source) const noexcept { delete source; }
 
 namespace {
 SRWLOCK filterTurn = SRWLOCK_INIT;
@@ -26,7 +23,7 @@ FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphi
                                 std::string &why)
 {
     LibraryGraphics open;
-    open.source = std::make_unique<LibraryGraphics::Source>();
+    open.source.reset(new LibraryGraphics::Source);
     LibraryGraphics::Source &source = *open.source;
     if (const FilterError code = ReadListingForFilter(library, codePage, open.listing, source.filterPath, opened, why))
         return code;

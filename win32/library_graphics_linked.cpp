@@ -15,10 +15,7 @@ struct LibraryGraphics::Source {
     std::vector<int64_t> recordEnds;  // where each listed record ends, -1 where the listing cannot say
 };
 
-LibraryGraphics::LibraryGraphics() = default;
-LibraryGraphics::~LibraryGraphics() = default;
-LibraryGraphics::LibraryGraphics(LibraryGraphics &&) noexcept = default;
-LibraryGraphics &LibraryGraphics::operator=(LibraryGraphics &&) noexcept = default;
+void LibraryGraphics::Closed::operator()(Source *source) const noexcept { delete source; }
 
 FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphics &out, bool &opened,
                                 std::string &why)
@@ -30,7 +27,7 @@ FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphi
     std::vector<int32_t> offsets;
     for (const ListedGraphic &g : open.listing.graphics)
         offsets.push_back(g.offset);
-    open.source = std::make_unique<LibraryGraphics::Source>(std::move(path));
+    open.source.reset(new LibraryGraphics::Source(std::move(path)));
     open.source->recordEnds = RecordEnds(offsets, FileSize(library));
     out = std::move(open);
     return 0;

@@ -14,14 +14,12 @@
 #include "listing.h"
 
 struct LibraryGraphics {
+    struct Source;  // what this build reads the graphics through
+    struct Closed {
+        void operator()(Source *source) const noexcept;
+    };
     Listing listing;  // the name, kind and graphics, in directory order
-    struct Source;    // what this build reads the graphics through
-    std::unique_ptr<Source> source;  // null until opened
-
-    LibraryGraphics();
-    ~LibraryGraphics();
-    LibraryGraphics(LibraryGraphics &&) noexcept;
-    LibraryGraphics &operator=(LibraryGraphics &&) noexcept;
+    std::unique_ptr<Source, Closed> source;  // null until opened
 };
 
 // Opens `library` (a path as the command was given it, UTF-8) with its names in `codePage`, and

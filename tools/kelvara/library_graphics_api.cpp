@@ -14,17 +14,14 @@ struct LibraryGraphics::Source {
     OpenedLibrary handle;
 };
 
-LibraryGraphics::LibraryGraphics() = default;
-LibraryGraphics::~LibraryGraphics() = default;
-LibraryGraphics::LibraryGraphics(LibraryGraphics &&) noexcept = default;
-LibraryGraphics &LibraryGraphics::operator=(LibraryGraphics &&) noexcept = default;
+void LibraryGraphics::Closed::operator()(Source *source) const noexcept { delete source; }
 
 FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphics &out, bool &opened,
                                 std::string &why)
 {
     why.clear();
     LibraryGraphics open;
-    open.source = std::make_unique<LibraryGraphics::Source>();
+    open.source.reset(new LibraryGraphics::Source);
     if (const FilterError code = OpenListedLibrary(library, codePage, open.source->handle, opened))
         return code;
     open.listing = ListingOf(open.source->handle.get());

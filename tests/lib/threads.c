@@ -1,6 +1,8 @@
 /* kelvara-api-threads LIBRARY: several threads rendering at once, as kelvara.h allows: some on
  * one handle they share, the others each on a handle of its own opened meanwhile, every graphic
- * in every format, with and without a progress callback, in an order of each thread's own. Each
+ * in every format, with and without a progress callback, in an order of each thread's own; then
+ * a crowd of threads, more than the handle keeps readers for, all inside a rendering of the
+ * shared handle at the same moment (each waits in its progress callback for the others). Each
  * file must be the one a single thread renders; run under ThreadSanitizer in the tsan build.
  * Exits 1 on any difference or failure. */
 #include <kelvara.h>
@@ -13,6 +15,7 @@
 #define THREADS 8
 #define ROUNDS 3
 #define FORMATS 4
+#define CROWD 72 /* beyond the readers a handle keeps (64) */
 
 struct buffer {
     unsigned char *bytes;
@@ -103,8 +106,44 @@ static void *work(void *argument)
     return NULL;
 }
 
+static pthread_barrier_t gathered;
+
+/* The first report of each crowd's rendering waits until every one of them is inside its own. */
+static int gather(void *user, int percent)
+{
+    int *waited = (int *)user;
+    (void)percent;
+    if (!*waited) {
+        *waited = 1;
+        pthread_barrier_wait(&gathered);
+    }
+    return 0;
+}
+
+static void *crowd_work(void *argument)
+{
+    struct worker *w = (struct worker *)argument;
+    struct buffer out = {NULL, 0, 0};
+    const struct buffer *want = &expected[KELVARA_FORMAT_SVG];
+    kelvara_render_options o;
+    int waited = 0, code;
+    memset(&o, 0, sizeof o);
+    o.size = sizeof o;
+    o.format = KELVARA_FORMAT_SVG;
+    o.progress = gather;
+    o.progress_user = &waited;
+    code = kelvara_render(shared, 0, &o, append, &out);
+    if (code != 0 || !waited || out.used != want->used || memcmp(out.bytes, want->bytes, out.used) != 0) {
+        fprintf(stderr, "FAIL: crowd thread %d: code %d, %zu bytes of %zu\n", w->number, code, out.used, want->used);
+        ++w->failures;
+    }
+    free(out.bytes);
+    return NULL;
+}
+
 int main(int argc, char **argv)
 {
+    struct worker crowd[CROWD];
     struct worker workers[THREADS];
     int i, failures = 0;
 
@@ -132,12 +171,24 @@ int main(int argc, char **argv)
         pthread_join(workers[i].thread, NULL);
         failures += workers[i].failures;
     }
+    pthread_barrier_init(&gathered, NULL, CROWD);
+    for (i = 0; i < CROWD; ++i) {
+        crowd[i].number = i;
+        crowd[i].failures = 0;
+        if (pthread_create(&crowd[i].thread, NULL, crowd_work, &crowd[i]) != 0)
+            return 1;
+    }
+    for (i = 0; i < CROWD; ++i) {
+        pthread_join(crowd[i].thread, NULL);
+        failures += crowd[i].failures;
+    }
+    pthread_barrier_destroy(&gathered);
     for (i = 0; i < count * FORMATS; ++i)
         free(expected[i].bytes);
     free(expected);
     kelvara_close(shared);
     if (failures == 0)
-        printf("%d threads, %d graphics in %d formats, %d rounds: every file the same\n", THREADS, count, FORMATS,
-               ROUNDS);
+        printf("%d threads, %d graphics in %d formats, %d rounds, then %d at once: every file the same\n", THREADS,
+               count, FORMATS, ROUNDS, CROWD);
     return failures != 0;
 }

@@ -1,37 +1,35 @@
 #include "record_readers.h"
 
-#include <new>
+#include <cstdint>
+#include <functional>
+#include <thread>
 
-std::unique_ptr<PictureReader> RecordReaders::Borrow() const
+RecordReaders::Slot *RecordReaders::Borrow() const
 {
-    {
-        const std::lock_guard<std::mutex> lock(lending);
-        if (!idle.empty()) {
-            std::unique_ptr<PictureReader> reader = std::move(idle.back());
-            idle.pop_back();
-            return reader;
-        }
+    // A thread's id is often an aligned address, whose low bits are all alike: they are mixed
+    // into the top ones (Fibonacci hashing).
+    const uint64_t id = std::hash<std::thread::id>()(std::this_thread::get_id());
+    const size_t first = static_cast<size_t>((id * 0x9E3779B97F4A7C15u) >> 58);  // 0 ... 63
+    for (size_t k = 0; k < SlotCount; ++k) {
+        Slot &slot = slots[(first + k) % SlotCount];
+        if (!slot.lent.load(std::memory_order_relaxed) && !slot.lent.exchange(true, std::memory_order_acquire))
+            return &slot;
     }
-    return std::make_unique<PictureReader>();
-}
-
-// A reader that cannot be kept (no memory for the list) is closed: the next import opens another.
-void RecordReaders::Return(std::unique_ptr<PictureReader> reader) const noexcept
-{
-    const std::lock_guard<std::mutex> lock(lending);
-    try {
-        idle.push_back(std::move(reader));
-    } catch (const std::bad_alloc &) {
-    }
+    return nullptr;
 }
 
 ImportedPicture RecordReaders::Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress) const
 {
-    std::unique_ptr<PictureReader> reader = Borrow();
+    Slot *slot = Borrow();
+    if (!slot) {
+        PictureReader once;
+        return ImportPictureAt(once, library, recordOffset, recordEnd, progress);
+    }
     struct Lent {
-        const RecordReaders &readers;
-        std::unique_ptr<PictureReader> &reader;
-        ~Lent() { readers.Return(std::move(reader)); }
-    } lent{*this, reader};
-    return ImportPictureAt(*reader, library, recordOffset, recordEnd, progress);
+        Slot &slot;
+        ~Lent() { slot.lent.store(false, std::memory_order_release); }
+    } lent{*slot};
+    if (!slot->reader)
+        slot->reader = std::make_unique<PictureReader>();
+    return ImportPictureAt(*slot->reader, library, recordOffset, recordEnd, progress);
 }

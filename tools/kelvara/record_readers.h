@@ -4,11 +4,12 @@
 // read once, the header read once a reader. For a library's whole handle (libkelvara) or a
 // conversion's run.
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "common/errors.h"
 #include "imported_picture.h"
@@ -26,11 +27,16 @@ public:
     ImportedPicture Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress = nullptr) const;
 
 private:
-    std::unique_ptr<PictureReader> Borrow() const;
-    void Return(std::unique_ptr<PictureReader> reader) const noexcept;
+    // A graphic is a few microseconds of work: a lock that every thread took twice a graphic
+    // would be waited for. Each thread starts looking at a slot of its own and takes the first
+    // one free; beyond as many threads at once, a reader is opened for the one graphic.
+    static constexpr size_t SlotCount = 64;  // 2^6: Borrow's hash gives 6 bits
+    struct Slot {
+        std::atomic<bool> lent{false};
+        std::unique_ptr<PictureReader> reader;  // touched only by the thread that has it lent
+    };
+    Slot *Borrow() const;
 
     std::string library;
-    mutable std::mutex lending;
-    // The readers not lent now, as many as threads have imported at once.
-    mutable std::vector<std::unique_ptr<PictureReader>> idle;
+    mutable std::array<Slot, SlotCount> slots;
 };

@@ -56,7 +56,8 @@ ImportedPicture ImportLibraryGraphic(const LibraryGraphics &library, int32_t ind
     if (const int code = kelvara_graphic_size(handle, index, &size))
         throw FilterError(code);
     ImportedPicture picture;
-    picture.metafileBits.assign(wmf.begin() + static_cast<std::ptrdiff_t>(PlaceableHeaderBytes), wmf.end());
+    wmf.erase(wmf.begin(), wmf.begin() + static_cast<std::ptrdiff_t>(PlaceableHeaderBytes));
+    picture.metafileBits = std::move(wmf);
     picture.right = size.width;
     picture.bottom = size.height;
     return picture;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "graphic_names.h"
 #include "library_names.h"
 #include "kelvara_version.h"
 #include "listing.h"
@@ -52,7 +53,7 @@ struct kelvara_library {
     // the directory's bytes; each graphic's record offset.
     std::string name, decodedName, rawName;
     GraphicKind kind = KindNone;
-    std::vector<std::string> names, decodedNames, rawNames;
+    GraphicNames names;
     std::vector<int32_t> offsets;
 
     // The sizes of the graphics read so far ({0, 0} for one not yet read): a graphic's size is
@@ -174,16 +175,18 @@ int OpenOn(int fd, const kelvara_open_options *options, kelvara_library **out)
     library->kind = listing.kind;
     const size_t count = listing.graphics.size();
     library->sizes.resize(count);
-    library->names.reserve(count);
-    library->decodedNames.reserve(count);
-    library->rawNames.reserve(count);
     library->offsets.reserve(count);
+    std::vector<std::string> shown;
+    shown.reserve(count);
+    size_t bytes = 0;
     for (const ListedGraphic &g : listing.graphics) {
-        library->names.push_back(ShownText(g.name));
-        library->decodedNames.push_back(g.name);
-        library->rawNames.push_back(g.bytes);
+        shown.push_back(ShownText(g.name));
+        bytes += shown.back().size() + g.name.size() + g.bytes.size();
         library->offsets.push_back(g.offset);
     }
+    library->names.Reserve(count, bytes);
+    for (size_t i = 0; i < count; ++i)
+        library->names.Add(shown[i], listing.graphics[i].name, listing.graphics[i].bytes);
     struct stat st;
     library->recordEnds = RecordEnds(library->offsets, ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1);
     library->readers = std::make_unique<RecordReaders>(library->path);
@@ -244,7 +247,7 @@ ImportedPicture Import(const kelvara_library &library, int index, const Progress
 // Whether `index` is one of the library's graphics.
 bool Listed(const kelvara_library *library, int index)
 {
-    return library && index >= 0 && static_cast<size_t>(index) < library->names.size();
+    return library && index >= 0 && static_cast<size_t>(index) < library->names.Count();
 }
 
 // The size of graphic `index` when it has been read before; {0, 0} when not.
@@ -309,7 +312,7 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
         return KELVARA_INVALID_ARGUMENT;
 #endif
     const ImportedPicture &p = out.picture;
-    out.title = library->names[static_cast<size_t>(index)];
+    out.title = library->names.Shown(static_cast<size_t>(index));
     if (out.format == PictureFormat::Svg) {
         out.survey = SurveySvg(p.metafileBits, p.right, p.bottom);
         return out.survey.error.empty() ? 0 : KELVARA_METAFILE_FAILED;
@@ -452,12 +455,12 @@ const char *kelvara_kind_name(int kind) { return KindName(static_cast<GraphicKin
 
 int kelvara_graphic_count(const kelvara_library *library)
 {
-    return library ? static_cast<int>(library->names.size()) : 0;
+    return library ? static_cast<int>(library->names.Count()) : 0;
 }
 
 const char *kelvara_graphic_name(const kelvara_library *library, int index)
 {
-    return Listed(library, index) ? library->names[static_cast<size_t>(index)].c_str() : nullptr;
+    return Listed(library, index) ? library->names.Shown(static_cast<size_t>(index)) : nullptr;
 }
 
 const char *kelvara_library_decoded_name(const kelvara_library *library)
@@ -469,12 +472,12 @@ const char *kelvara_library_raw_name(const kelvara_library *library) { return li
 
 const char *kelvara_graphic_decoded_name(const kelvara_library *library, int index)
 {
-    return Listed(library, index) ? library->decodedNames[static_cast<size_t>(index)].c_str() : nullptr;
+    return Listed(library, index) ? library->names.Decoded(static_cast<size_t>(index)) : nullptr;
 }
 
 const char *kelvara_graphic_raw_name(const kelvara_library *library, int index)
 {
-    return Listed(library, index) ? library->rawNames[static_cast<size_t>(index)].c_str() : nullptr;
+    return Listed(library, index) ? library->names.Raw(static_cast<size_t>(index)) : nullptr;
 }
 
 int kelvara_graphic_offset(const kelvara_library *library, int index, int32_t *offset)

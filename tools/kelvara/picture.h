@@ -37,11 +37,3 @@ ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library,
 // the last at the end of the file (fileSize; -1 when unknown). -1 where the offsets do not run
 // forward (they wrap), so that reads of that record go unbounded.
 std::vector<int64_t> RecordEnds(const std::vector<int32_t> &offsets, int64_t fileSize);
-
-// Graphic `index` of `library`, its record at `recordOffset` (ending at `recordEnd`), as this
-// build imports a graphic of a listing: drawn from the record through `from` (ImportPictureAt)
-// where the filter is linked in; through kelvara.dll's exports, one import at a time, in the
-// 32-bit kelvara.exe. Safe to call from several threads, each with its own `from`. Throws
-// FilterError.
-ImportedPicture ImportListedPicture(PictureReader &from, const std::string &library, int32_t index,
-                                    int32_t recordOffset, int64_t recordEnd);

@@ -288,6 +288,7 @@ EMSCRIPTEN_KEEPALIVE int32_t kelvara_convert_begin(int32_t codePage, int32_t asc
             answer.bytes.insert(answer.bytes.end(), g.stem.begin(), g.stem.end());
             answer.bytes.push_back('\n');
         }
+        c->library.listing = Listing();  // named: the conversion holds what it needs of it
     });
 }
 

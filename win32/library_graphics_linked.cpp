@@ -12,7 +12,8 @@
 struct LibraryGraphics::Source {
     explicit Source(std::string path) : readers(std::move(path)) {}
     RecordReaders readers;
-    std::vector<int64_t> recordEnds;  // where each listed record ends, -1 where the listing cannot say
+    std::vector<int32_t> recordOffsets;  // each listed graphic's
+    std::vector<int64_t> recordEnds;     // where each record ends, -1 where the listing cannot say
 };
 
 void LibraryGraphics::Closed::operator()(Source *source) const noexcept { delete source; }
@@ -24,10 +25,10 @@ FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphi
     std::string path;
     if (const FilterError code = ReadListingForFilter(library, codePage, open.listing, path, opened, why))
         return code;
-    std::vector<int32_t> offsets;
+    open.source.reset(new LibraryGraphics::Source(std::move(path)));
+    std::vector<int32_t> &offsets = open.source->recordOffsets;
     for (const ListedGraphic &g : open.listing.graphics)
         offsets.push_back(g.offset);
-    open.source.reset(new LibraryGraphics::Source(std::move(path)));
     open.source->recordEnds = RecordEnds(offsets, FileSize(library));
     out = std::move(open);
     return 0;
@@ -35,8 +36,9 @@ FilterError OpenLibraryGraphics(const char *library, int codePage, LibraryGraphi
 
 ImportedPicture ImportLibraryGraphic(const LibraryGraphics &library, int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= library.listing.graphics.size())
+    const LibraryGraphics::Source &source = *library.source;
+    if (index < 0 || static_cast<size_t>(index) >= source.recordOffsets.size())
         throw FilterError(BadFileData);
     const size_t i = static_cast<size_t>(index);
-    return library.source->readers.Import(library.listing.graphics[i].offset, library.source->recordEnds[i]);
+    return source.readers.Import(source.recordOffsets[i], source.recordEnds[i]);
 }

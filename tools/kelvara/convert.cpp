@@ -215,16 +215,22 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     std::string why;  // ignored: a path this build cannot read is "cannot open file"
     if (const FilterError code = OpenLibraryGraphics(library.c_str(), options.codePage, out.graphics, opened, why))
         throw FilterError(code);
-    const Listing &listing = out.graphics.listing;
+    Listing &listing = out.graphics.listing;
     const bool ascii = options.names == NameRule::Ascii;
     out.library = library;
     out.conversion.libraryName = listing.name;
     out.conversion.libraryPath = library;
     out.conversion.kind = listing.kind;
     out.stemName = ascii ? listing.bytes : listing.name;
-    std::vector<std::string> names;
-    for (const ListedGraphic &graphic : listing.graphics)
-        names.push_back(ascii ? graphic.bytes : graphic.name);
+    // The names are taken out of the listing, which goes before the stems are made: a large
+    // library's names are held once at a time beside the open library's own.
+    std::vector<std::string> names, decoded;
+    for (ListedGraphic &graphic : listing.graphics) {
+        names.push_back(std::move(ascii ? graphic.bytes : graphic.name));
+        if (ascii)
+            decoded.push_back(std::move(graphic.name));
+    }
+    listing = Listing();
     // The library's own PDF is named after it, unique among the graphics' files.
     const bool libraryPdf = std::find(options.formats.begin(), options.formats.end(), "pdf") != options.formats.end();
     if (libraryPdf)
@@ -239,8 +245,8 @@ void ListForConversion(const ConvertOptions &options, const std::string &library
     out.conversion.graphics.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         out.conversion.graphics[i].index = static_cast<int32_t>(i);
-        out.conversion.graphics[i].name = listing.graphics[i].name;
-        out.conversion.graphics[i].stem = stems[i];
+        out.conversion.graphics[i].name = std::move(ascii ? decoded[i] : names[i]);
+        out.conversion.graphics[i].stem = std::move(stems[i]);
     }
     out.modified = ModifiedTime(library);
 }
@@ -252,6 +258,7 @@ bool ReopenForGraphic(const ConvertOptions &options, LibraryConversion &library,
     try {
         std::string why;
         code = OpenLibraryGraphics(library.library.c_str(), options.codePage, library.graphics, opened, why);
+        library.graphics.listing = Listing();
     } catch (const std::bad_alloc &) {
     }
     if (code != 0)

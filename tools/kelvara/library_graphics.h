@@ -18,7 +18,7 @@ struct LibraryGraphics {
     struct Closed {
         void operator()(Source *source) const noexcept;
     };
-    Listing listing;  // the name, kind and graphics, in directory order
+    Listing listing;  // the name, kind and graphics, in directory order; importing needs none of it
     std::unique_ptr<Source, Closed> source;  // null until opened
 };
 

@@ -220,8 +220,10 @@ void ReportProgress(int32_t percent)
         throw FilterError(Cancelled);
 }
 
-// The graphic's metafile and bounds, drawn from its record as the import entry draws it.
-ImportedPicture Import(const kelvara_library &library, int index, const Progress *progress)
+// The graphic's metafile and bounds, drawn from its record as the import entry draws it; with
+// `kept`, the metafile is kept there instead of copied out.
+ImportedPicture Import(const kelvara_library &library, int index, const Progress *progress,
+                       KeptMetafile *kept = nullptr)
 {
     const size_t i = static_cast<size_t>(index);  // listed: checked by every caller
     Watched *watched = progress ? ThreadState<Watched>::Find() : nullptr;
@@ -238,7 +240,7 @@ ImportedPicture Import(const kelvara_library &library, int index, const Progress
     if (watched)
         *watched = Watched{progress, 0};
     ImportedPicture picture =
-        library.readers->Import(library.offsets[i], library.recordEnds[i], progress ? ReportProgress : nullptr);
+        library.readers->Import(library.offsets[i], library.recordEnds[i], progress ? ReportProgress : nullptr, kept);
     const std::lock_guard<std::mutex> taking(library.sizesTaken);
     library.sizes[i] = {picture.right, picture.bottom};
     return picture;
@@ -288,6 +290,7 @@ bool ReadOptions(const kelvara_render_options *options, PictureFormat byPath, Re
 struct Prepared {
     PictureFormat format;
     ImportedPicture picture;
+    KeptMetafile kept;           // WMF: the metafile, written from where it lies, not copied
     SvgSurvey survey;            // SVG: written as it is made, after this survey
     std::string title;           // the graphic's name, as its SVG's and PDF's title
     std::vector<uint8_t> bytes;  // PNG and PDF: the file
@@ -300,7 +303,8 @@ int Prepare(const kelvara_library *library, int index, const Rendering &r, Prepa
     if (!Listed(library, index))
         return KELVARA_BAD_FILE_DATA;
     out.format = r.format;
-    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr);
+    out.picture = Import(*library, index, r.progress.report ? &r.progress : nullptr,
+                         r.format == PictureFormat::Wmf ? &out.kept : nullptr);
     // A format this build does not write (PNG and PDF without cairo), or a raster too large at
     // this scale, is the caller's to change, not a fault of the graphic.
     std::string why;
@@ -343,7 +347,7 @@ int Emit(const Prepared &prepared, Writer &to)
     case PictureFormat::Wmf: {
         const std::vector<uint8_t> header = PlaceableHeader(p.right, p.bottom);
         to.Put(header.data(), header.size());
-        to.Put(p.metafileBits.data(), p.metafileBits.size());
+        to.Put(prepared.kept.bits.data(), prepared.kept.bits.size());
         break;
     }
     case PictureFormat::Svg: {

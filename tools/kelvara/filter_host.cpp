@@ -62,19 +62,6 @@ std::vector<uint8_t> CopyMetafileBits(HMETAFILE metafile)
     return bits;
 }
 
-// False when its bits cannot be had; the metafile is gone by the time `kept` is.
-bool KeepMetafile(HMETAFILE metafile, KeptMetafile &kept)
-{
-#ifdef _WIN32
-    kept.copy = TakeMetafileBits(metafile);
-    kept.bits = kept.copy;
-#else
-    kept.handle = metafile;
-    kept.bits = ClosedMetafileBits(metafile);
-#endif
-    return !kept.bits.empty();
-}
-
 // What a query pass told of the graphic: false when it could not read the library (the filter
 // then reports nothing, not even why) or left an error pending.
 bool NameFromQuery(HGLOBAL block, std::string &name)
@@ -102,6 +89,18 @@ FilterError Import(const FilterExports &filter, HGLOBAL block, HostedImport &out
 }
 
 }  // namespace
+
+bool KeepMetafile(HMETAFILE metafile, KeptMetafile &kept)
+{
+#ifdef _WIN32
+    kept.copy = TakeMetafileBits(metafile);
+    kept.bits = kept.copy;
+#else
+    kept.handle = metafile;
+    kept.bits = ClosedMetafileBits(metafile);
+#endif
+    return !kept.bits.empty();
+}
 
 #ifndef _WIN32
 KeptMetafile::~KeptMetafile()

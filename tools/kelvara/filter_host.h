@@ -58,6 +58,10 @@ struct KeptMetafile {
     KeptMetafile &operator=(const KeptMetafile &) = delete;
 };
 
+// Keeps a finished metafile in `kept`, which owns it from now on: false when its bits cannot be
+// had. The metafile is gone by the time `kept` is.
+bool KeepMetafile(HMETAFILE metafile, KeptMetafile &kept);
+
 // What an import shows. With `progress` it runs in ModeInteractive, with the progress dialog;
 // otherwise in a mode without any dialog. On Linux, `interrupts` makes Ctrl-C press its Cancel
 // and `line` draws it on stderr; without them the import touches neither signals nor stderr,

@@ -11,9 +11,10 @@ namespace {
 
 // A new memory metafile, draw(dc) onto it and its bits: the same calls in the same order as the
 // import entry, so that the bits are what a host gets. `draw` returns the filter's code and
-// has let go of the surface when it returns.
+// has let go of the surface when it returns. With `kept`, the metafile is kept there and the
+// picture's bits stay empty.
 template <class Draw>
-ImportedPicture RecordPicture(Draw draw)
+ImportedPicture RecordPicture(Draw draw, KeptMetafile *kept = nullptr)
 {
     const HDC dc = CreateMetaFileA(nullptr);
     if (!dc)
@@ -31,8 +32,7 @@ ImportedPicture RecordPicture(Draw draw)
     }
     if (!metafile)
         throw FilterError(MetafileFailed);
-    picture.metafileBits = TakeMetafileBits(metafile);
-    if (picture.metafileBits.empty())
+    if (kept ? !KeepMetafile(metafile, *kept) : (picture.metafileBits = TakeMetafileBits(metafile)).empty())
         throw FilterError(MetafileFailed);
     return picture;
 }
@@ -82,7 +82,7 @@ std::vector<int64_t> RecordEnds(const std::vector<int32_t> &offsets, int64_t fil
 }
 
 ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
-                                int64_t recordEnd, ProgressCallback progress)
+                                int64_t recordEnd, ProgressCallback progress, KeptMetafile *kept)
 {
     return RecordPicture([&](HDC dc, ImportedPicture &picture) -> FilterError {
         LibraryReader &reader = from.reader;
@@ -107,5 +107,5 @@ ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library,
             return OutOfMemory;
         }
         return 0;
-    });
+    }, kept);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "filter_host.h"
 #include "imported_picture.h"
 #include "library/reader.h"
 
@@ -29,9 +30,12 @@ struct PictureReader {
 // The record at `recordOffset` of `library` (a listing's offset), drawn by DrawRecord as the
 // import draws graphic by index, so that the bits are the same; no fill of the reader's buffer
 // reads past `recordEnd` (-1: no limit); its progress goes to `progress`, which may throw
-// FilterError(Cancelled) to stop it. Throws FilterError.
+// FilterError(Cancelled) to stop it. With `kept`, the metafile is kept there rather than copied
+// into the picture (whose bits then stay empty), for a WMF written from where it lies. Throws
+// FilterError.
 ImportedPicture ImportPictureAt(PictureReader &from, const std::string &library, int32_t recordOffset,
-                                int64_t recordEnd, ProgressCallback progress = nullptr);
+                                int64_t recordEnd, ProgressCallback progress = nullptr,
+                                KeptMetafile *kept = nullptr);
 
 // Where each record of a listing (its offsets, in directory order) ends: where the next begins,
 // the last at the end of the file (fileSize; -1 when unknown). -1 where the offsets do not run

@@ -18,12 +18,13 @@ RecordReaders::Slot *RecordReaders::Borrow() const
     return nullptr;
 }
 
-ImportedPicture RecordReaders::Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress) const
+ImportedPicture RecordReaders::Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress,
+                                      KeptMetafile *kept) const
 {
     Slot *slot = Borrow();
     if (!slot) {
         PictureReader once;
-        return ImportPictureAt(once, library, recordOffset, recordEnd, progress);
+        return ImportPictureAt(once, library, recordOffset, recordEnd, progress, kept);
     }
     struct Lent {
         Slot &slot;
@@ -31,5 +32,5 @@ ImportedPicture RecordReaders::Import(int32_t recordOffset, int64_t recordEnd, P
     } lent{*slot};
     if (!slot->reader)
         slot->reader = std::make_unique<PictureReader>();
-    return ImportPictureAt(*slot->reader, library, recordOffset, recordEnd, progress);
+    return ImportPictureAt(*slot->reader, library, recordOffset, recordEnd, progress, kept);
 }

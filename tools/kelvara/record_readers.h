@@ -22,9 +22,10 @@ public:
     RecordReaders &operator=(const RecordReaders &) = delete;
 
     // The record at `recordOffset` (a listing's offset, ending at `recordEnd`, -1 unknown),
-    // drawn as ImportPictureAt draws it, its progress reported to `progress`. Throws
-    // FilterError or bad_alloc.
-    ImportedPicture Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress = nullptr) const;
+    // drawn as ImportPictureAt draws it, its progress reported to `progress`, its metafile kept
+    // in `kept` when given. Throws FilterError or bad_alloc.
+    ImportedPicture Import(int32_t recordOffset, int64_t recordEnd, ProgressCallback progress = nullptr,
+                           KeptMetafile *kept = nullptr) const;
 
 private:
     // A graphic is a few microseconds of work: a lock that every thread took twice a graphic

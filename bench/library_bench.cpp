@@ -9,6 +9,7 @@
 #include "host.h"
 #include "inputs.h"
 #include "kelvara.h"
+#include "library_listing.h"
 #include "picture.h"
 #include "timing.h"
 
@@ -20,11 +21,13 @@ int Count(void *user, const void *, size_t length)
     return 0;
 }
 
-struct Opened {
+// A library of the benchmark's, opened through libkelvara; null when it cannot be.
+OpenedLibrary Open(const char *path)
+{
     kelvara_library *library = nullptr;
-    explicit Opened(const char *path) { kelvara_open_file(path, nullptr, &library); }
-    ~Opened() { kelvara_close(library); }
-};
+    kelvara_open_file(path, nullptr, &library);
+    return OpenedLibrary(library);
+}
 
 // Graphics `first`, `first + step`, ... as WMF; false when one fails.
 bool RenderEvery(kelvara_library *library, int first, int step)
@@ -44,19 +47,19 @@ void BM_LibraryRenderAll(benchmark::State &state)
 {
     const auto count = static_cast<int32_t>(state.range(0));
     const bench::LibraryFile &f = bench::ListingLibrary(count);
-    const Opened opened(f.Path());
+    const OpenedLibrary opened = Open(f.Path());
     std::vector<int32_t> offsets(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
-        kelvara_graphic_offset(opened.library, i, &offsets[static_cast<size_t>(i)]);
+        kelvara_graphic_offset(opened.get(), i, &offsets[static_cast<size_t>(i)]);
     const std::vector<int64_t> ends = RecordEnds(offsets, static_cast<int64_t>(f.fileBytes));
-    if (!opened.library || !RenderEvery(opened.library, 0, 1)) {
+    if (!opened.get() || !RenderEvery(opened.get(), 0, 1)) {
         state.SkipWithError("the rendering fails");
         return;
     }
     PictureReader reader;
     bench::PairedRun run(state);
     for (auto _ : state) {
-        run.Subject([&] { RenderEvery(opened.library, 0, 1); });
+        run.Subject([&] { RenderEvery(opened.get(), 0, 1); });
         run.Yardstick("one_reader", [&] {
             for (size_t i = 0; i < offsets.size(); ++i)
                 benchmark::DoNotOptimize(ImportPictureAt(reader, f.Path(), offsets[i], ends[i]));
@@ -80,8 +83,8 @@ void BM_LibraryRenderThreads(benchmark::State &state)
 {
     const int threads = static_cast<int>(state.range(0));
     const bench::LibraryFile &f = bench::ListingLibrary(10000);
-    const Opened opened(f.Path());
-    if (!opened.library || !RenderEvery(opened.library, 0, 1)) {
+    const OpenedLibrary opened = Open(f.Path());
+    if (!opened.get() || !RenderEvery(opened.get(), 0, 1)) {
         state.SkipWithError("the rendering fails");
         return;
     }
@@ -90,11 +93,11 @@ void BM_LibraryRenderThreads(benchmark::State &state)
         run.Subject([&] {
             std::vector<std::thread> running;
             for (int t = 0; t < threads; ++t)
-                running.emplace_back([&, t] { RenderEvery(opened.library, t, threads); });
+                running.emplace_back([&, t] { RenderEvery(opened.get(), t, threads); });
             for (std::thread &t : running)
                 t.join();
         });
-        run.Yardstick("one_thread", [&] { RenderEvery(opened.library, 0, 1); });
+        run.Yardstick("one_thread", [&] { RenderEvery(opened.get(), 0, 1); });
     }
     run.SpeedRatios();
 }

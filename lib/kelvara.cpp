@@ -252,11 +252,9 @@ bool Listed(const kelvara_library *library, int index)
     return library && index >= 0 && static_cast<size_t>(index) < library->names.Count();
 }
 
-// The size of graphic `index` when it has been read before; {0, 0} when not.
+// The size of graphic `index` (listed) when it has been read before; {0, 0} when not.
 std::pair<int32_t, int32_t> KnownSize(const kelvara_library &library, int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= library.sizes.size())
-        return {0, 0};
     const std::lock_guard<std::mutex> taking(library.sizesTaken);
     return library.sizes[static_cast<size_t>(index)];
 }
